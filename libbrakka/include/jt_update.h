@@ -7,6 +7,10 @@
 #include <kora/qf_load_status.h>
 #include <kora/tag.h>
 
+namespace Kora::Lcxml {
+class Object;
+}
+
 // One update request, handed to the "JT File" type's update through the host's foreign update.
 struct PART_jt_update_request_s {
   int update_type = PART_JT_UPDATE_NONE;  // -1: what the reference set asks for
@@ -14,10 +18,10 @@ struct PART_jt_update_request_s {
   bool entire_part_kind = false;  // with update type -1: read for the entire part, not the default set
   bool redraw = false;
   bool keep_undo_mark = false;  // the update's mark is visible and stays
-  void* messages = nullptr;
+  QF_PART_load_status_s* messages = nullptr;  // where the import's reports go (null: the listing window)
   unsigned units = 0;
   unsigned pmi_tag = 0;
-  void* lcxml_representation = nullptr;
+  const Kora::Lcxml::Object* lcxml_representation = nullptr;  // the view that gives the default material
   bool force = false;  // facets go even when they could stay
   bool unused = false;
   int result = 0;                               // out: the import's result

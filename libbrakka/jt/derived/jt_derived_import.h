@@ -11,6 +11,9 @@
 
 struct PART_jt_update_request_s;
 
+namespace Kora::Lcxml {
+class Object;
+}
 namespace Kora::Part {
 class IForeignInformation;
 }
@@ -94,6 +97,10 @@ class Importer {
   bool m_standardImport = true;
   bool m_setForeignFilename = true;
   IForeignInformation* m_foreignInformation = nullptr;
+  // Where the read's reports to the user go; null: the listing window.
+  QF_PART_load_status_s* m_messages = nullptr;
+  // The LCXML element of the part's view in a structure load: its material is the default one.
+  const Lcxml::Object* m_lcxmlRepresentation = nullptr;
 };
 
 // Sets a visible undo mark of the name; a mark that cannot be set is a severe internal error.

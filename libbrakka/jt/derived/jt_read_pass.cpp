@@ -31,6 +31,7 @@
 
 #include "jt/derived/jt_derived_import.h"
 #include "jt/derived/jt_pmi_import.h"
+#include "jt/lcxml/jt_structure_load.h"
 
 namespace Kora::Part::ForeignJt {
 
@@ -78,21 +79,34 @@ void ShowLoadingStatus(const std::string& jt_file) {
   mtStatusAreaImmediate(UString(text));
 }
 
-void ReportInvalidBodies(const std::string& jt_file) {
+// Reports go to the caller's message list as warnings when it gave one, else to the listing window.
+constexpr int kMessageWarning = 2;
+
+void ReportInvalidBodies(const std::string& jt_file, QF_PART_load_status_s* messages) {
   ERROR_lprintf("JT2QV: JT file %s contains some invalid bodies.\n", jt_file.c_str());
+  const std::string text = "While importing " + jt_file + ": Some invalid bodies were encountered.";
+  if (messages != nullptr) {
+    PART_add_message_to_load_status(messages, kMessageWarning,
+                                    (text + "\nPlease see log file for more details.\n\n").c_str());
+    return;
+  }
   LISTING_WINDOW_open();
-  LISTING_WINDOW_write_line(("While importing " + jt_file + ": Some invalid bodies were encountered.").c_str());
+  LISTING_WINDOW_write_line(text.c_str());
   LISTING_WINDOW_write("Please see log file for more details.\n\n");
   LISTING_WINDOW_close();
 }
 
-void ReportNoUnits(const std::string& jt_file) {
+void ReportNoUnits(const std::string& jt_file, QF_PART_load_status_s* messages) {
   const char* unit = UNITS_get_length_name(DefaultLengthUnitOfReads());
   ERROR_lprintf("JT2QV: No units specified. Assuming default units %s for %s\n", unit, jt_file.c_str());
   const std::string text = jt_file +
                            ": JT file does not specify any measurement units. The following default measurement "
                            "units were assumed - " +
                            unit;
+  if (messages != nullptr) {
+    PART_add_message_to_load_status(messages, kMessageWarning, text.c_str());
+    return;
+  }
   LISTING_WINDOW_open();
   LISTING_WINDOW_write_line(text.c_str());
   LISTING_WINDOW_close();
@@ -322,8 +336,8 @@ int Importer::ReadJtFile(OM::Set* objects) {
     PART_foreign_jt_set_jt_details(m_partTag, m_jtFilespec.c_str(), type, brep_in_file, type != PART_JT_UPDATE_NONE);
   }
   if (m_updateAfterImport) UPDATE_do_update();
-  if (no_units) ReportNoUnits(m_jtFilespec);
-  if (invalid_bodies) ReportInvalidBodies(m_jtFilespec);
+  if (no_units) ReportNoUnits(m_jtFilespec, m_messages);
+  if (invalid_bodies) ReportInvalidBodies(m_jtFilespec, m_messages);
   if (RDEBUG_ask_flag("JT_interop", 1)) {
     ERROR_lprintf("JT_interop: After we have performed JT import for [%s]:\n", m_jtFilespec.c_str());
     ERROR_lprintf("            ... read_facets = %s", YesNo(m_readFacets));
@@ -359,7 +373,9 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
     }
   }
   JT2QV_import_options options = BuildReaderOptions();
-  m_jt2qvImporter->SetDefaultMaterial(-1, -1, -1, -1);
+  double material[4];
+  Structure::DiffuseColourOfObject(m_lcxmlRepresentation, &material[0], &material[1], &material[2], &material[3]);
+  m_jt2qvImporter->SetDefaultMaterial(material[0], material[1], material[2], material[3]);
   if (interop) {
     const bool brep = (options.flags & JT2QV_OPTION_PRECISE) != 0 && PART_foreign_jt_contains_brep_data(m_partTag, nullptr);
     std::vector<tag_t> read;
@@ -399,8 +415,8 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
     int count = 0;
     int* codes = nullptr;
     // The PMI import undoes its own failure; what it reports only warns of the read.
-    const int code = ImportPmiAndRefGeometry(m_partTag, m_pmiTag, Partitions().file_name(m_jtPartition), nullptr,
-                                             request, &count, &codes);
+    const int code = ImportPmiAndRefGeometry(m_partTag, m_pmiTag, Partitions().file_name(m_jtPartition),
+                                             m_lcxmlRepresentation, request, &count, &codes);
     if (code != 0) AddToLoadStatus(code, false);
     for (int i = 0; i < count; ++i) AddToLoadStatus(codes[i], false);
     SM_free(codes);

@@ -301,7 +301,7 @@ void UpdateFromJtFile(ImportContext* context, tag_t part, const Object* view, co
   request.messages = messages;
   request.units = static_cast<unsigned>(PLM2QV_ask_units(view));
   request.pmi_tag = context->top_part;
-  request.lcxml_representation = const_cast<Object*>(view);
+  request.lcxml_representation = view;
   request.force = true;
   request.unused = piece;
   request.result = 0;

@@ -190,8 +190,10 @@ bool Importer::UpdateFromJtFile(PART_jt_update_request_s* request) {
     keep_mark = request->keep_undo_mark;
     force = request->force;
     m_redraw = request->redraw;
+    m_messages = request->messages;
     m_units = request->units;
     m_pmiTag = request->pmi_tag;
+    m_lcxmlRepresentation = request->lcxml_representation;
   } else {
     read_for_type(PART_foreign_jt_ask_update_type(m_partTag));
   }

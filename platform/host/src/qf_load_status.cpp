@@ -30,6 +30,10 @@ void PART_add_error_to_load_status(QF_PART_load_status_s* status, const char* fi
   add_entry(status, file_name, code, true);
 }
 
+void PART_add_message_to_load_status(QF_PART_load_status_s* status, int severity, const char* text) {
+  if (status != nullptr) status->messages.push_back({severity, text != nullptr ? text : ""});
+}
+
 int PART_count_load_status_warnings(const QF_PART_load_status_s* status, int code) {
   return count_entries(status, code, false);
 }

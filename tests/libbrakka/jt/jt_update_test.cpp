@@ -3,6 +3,7 @@
 // facets, to precise data) with their roll-back, assemblies loaded again, and JT datasets that
 // data management replaced or removed.
 #include <es_solids.h>
+#include <facet/facet_jt_partition.h>
 #include <facet/facet_topols.h>
 #include <jt_update.h>
 #include <kora/assy.h>
@@ -24,10 +25,15 @@
 #include <kora/sm.h>
 #include <kora/timer.h>
 #include <kora/undo.h>
+#include <kora/rm_object_display.h>
+#include <kora/syslog.h>
+#include <lcxml/lcxml.h>
+#include <uico.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +75,7 @@ class JtUpdateTest : public JtTest {
     unsetenv("QKII_TIMEZONE_CORRECTION_FOR_JT_UPDATE");
     unsetenv("QKII_JT_PRETEND_PARTIAL_LOAD");
     CLOCK_use_system_clocks();
+    Kora::Facet::JT::FACET_JT_set_jt_interop(false);
     RTENV_set_qkmanager_active(false);
     JtTest::TearDown();
     ResetHost();
@@ -399,6 +406,42 @@ TEST_F(JtUpdateTest, AManagedJtDatasetCheckedInAgainIsOutOfDate) {
   ASSERT_EQ(QKMGR_check_in_database_file(dataset, jt.c_str()), 0);
   EXPECT_EQ(Check(part).out_of_date, 1u);
   EXPECT_EQ(PART_ask_foreign_status(part), PART_FOREIGN_STATUS_OUT_OF_DATE);
+}
+
+TEST_F(JtUpdateTest, ARequestsViewGivesTheDefaultMaterialAndItsMessageListTheReports) {
+  QKLCXML_init();
+  const std::string view_file =
+      WriteJt("view.jt", "lcxml <PLMXML><Material id=\"m\" diffuse=\"0 0 1\"/>\n"
+                         "lcxml <ProductRevisionView id=\"s\" type=\"solid\" materialRef=\"#m\"/></PLMXML>\n");
+  const std::unique_ptr<Kora::Lcxml::Document, void (*)(Kora::Lcxml::Document*)> document(
+      LCXML_document_load(view_file.c_str(), Kora::Lcxml::LoadOptions(Kora::UString("JT"))), LCXML_document_free);
+  ASSERT_TRUE(document);
+  // Facets of no material, in a file that names no units.
+  const std::string jt = WriteJt("plain.jt", "facet_body\ntriangle 0 0 0  0.01 0 0  0 0.01 0\nend\n");
+  const tag_t part = Open(jt);
+  ASSERT_NE(part, NULL_TAG);
+
+  QF_PART_load_status_s messages;
+  PART_jt_update_request_s request;
+  request.update_type = PART_JT_UPDATE_FACETS;
+  request.force = true;
+  request.messages = &messages;
+  request.lcxml_representation = document->FindById("s").at(0);
+  ASSERT_TRUE(ForeignJt::jt_update_part(part, jt.c_str(), &request));
+  EXPECT_EQ(request.result, 0);
+  const std::vector<tag_t> facets = JtDerivedFacets(part);
+  ASSERT_EQ(facets.size(), 1u);
+  const double blue[3] = {0, 0, 1};
+  EXPECT_EQ(ES_ask_color_with_inheritance(facets.front()), UICO_ask_closest_color(0, blue, 1));
+
+  // The facet library's reader tells of the missing units: to the list, not the listing window.
+  Kora::Facet::JT::FACET_JT_set_jt_interop(true);
+  const std::string listing = LISTING_WINDOW_ask_contents();
+  ASSERT_TRUE(ForeignJt::jt_update_part(part, jt.c_str(), &request));
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages.front().severity, 2);
+  EXPECT_NE(messages.messages.front().text.find("does not specify any measurement units"), std::string::npos);
+  EXPECT_EQ(LISTING_WINDOW_ask_contents(), listing);
 }
 
 TEST_F(JtUpdateTest, DatasetsDataManagementReplacedOrRemoved) {

@@ -12,11 +12,20 @@ struct QF_PART_load_status_s {
     bool is_error = false;
   };
   std::vector<Entry> entries;
+  // Texts for the user that a load reports beside its codes (an import's message list), each with
+  // its severity (1 information, 2 warning, 3 error).
+  struct Message {
+    int severity = 0;
+    std::string text;
+  };
+  std::vector<Message> messages;
 };
 
 // Adds a warning (or an error) for the file; a null status adds nothing.
 void PART_add_warning_to_load_status(QF_PART_load_status_s* status, const char* file_name, int code);
 void PART_add_error_to_load_status(QF_PART_load_status_s* status, const char* file_name, int code);
+// Adds a text of the severity to the status's messages; a null status adds nothing.
+void PART_add_message_to_load_status(QF_PART_load_status_s* status, int severity, const char* text);
 // How many warnings (errors) of the code the status holds, for any file.
 int PART_count_load_status_warnings(const QF_PART_load_status_s* status, int code);
 int PART_count_load_status_errors(const QF_PART_load_status_s* status, int code);
