@@ -21,6 +21,7 @@
 
 #include "jt/derived/jt_context_import_internal.h"
 #include "jt/derived/jt_derived_import.h"
+#include "jt/lcxml/jt_structure_load.h"
 
 namespace {
 
@@ -140,7 +141,11 @@ int PART_jt_import_remaining_data_on_save(tag_t part) {
 }
 
 int PART_import_jt_data_for_reference_set(tag_t part, tag_t ref_set, QF_PART_load_status_s* status) {
-  if (!PART_is_jt_derived(part) || IsJtFileLoadedMinimally(part)) return 0;
+  // A structure load reads the data of its parts' reference sets itself once it has placed them.
+  if (!PART_is_jt_derived(part) || IsJtFileLoadedMinimally(part) ||
+      Kora::Part::ForeignJt::Structure::IsStructureLoadRunning()) {
+    return 0;
+  }
   Importer importer(part);
   importer.m_loadStatus = status;
   try {

@@ -6,6 +6,9 @@
 
 #include <jt_update.h>
 #include <kora/assy.h>
+#include <kora/part_state.h>
+#include <kora/refset.h>
+#include <kora/callback.h>
 #include <kora/assy_load_options.h>
 #include <kora/assy_preferences.h>
 #include <kora/attr.h>
@@ -32,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "jt/derived/jt_derived_import.h"
 #include "jt/derived/jt_part_attributes.h"
 #include "jt_fixture.h"
 
@@ -220,6 +224,52 @@ TEST_F(JtStructureLoadTest, AnUpdateOfTheAssemblyReadsItsChangedComponentsAgain)
   // A component whose file did not change keeps what it read.
   EXPECT_EQ(JtDerivedFacets(bracket), bracket_facets);
   EXPECT_EQ(ASSY_ask_components_of_part(car).size(), 4u);
+}
+
+TEST_F(JtStructureLoadTest, AReferenceSetImportAskedDuringTheLoadWaitsForIt) {
+  // A JT part of facets whose B-rep reference set still lacks its data.
+  const std::string refsets = WriteJt("refsets.jt",
+                                      "units mm\n"
+                                      "contents jtbrep refsets\n"
+                                      "refset HEAVY brep\n"
+                                      "facet_body precise\n"
+                                      "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
+                                      "end\n"
+                                      "brep qy block 0.01 0.02 0.03\n");
+  PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
+  PART_foreign_jt_set_jt_details(part_, refsets.c_str(), PART_JT_UPDATE_NONE, false, true);
+  {
+    Kora::Part::ForeignJt::Importer importer(part_, refsets);
+    importer.m_readFile = importer.m_readFacets = true;
+    ASSERT_EQ(importer.Import(nullptr), 0);
+  }
+  const tag_t heavy = OCC_find_ref_set_by_name(part_, "HEAVY");
+  ASSERT_NE(heavy, NULL_TAG);
+
+  // The host asks for the set's data while the structure load makes its parts.
+  static tag_t asked_part, asked_set;
+  static std::vector<int> results;
+  asked_part = part_;
+  asked_set = heavy;
+  results.clear();
+  const CALLBACK_registered_fn_s asking = CALLBACK_add_function(
+      PART_create_part_reason,
+      [](int, const void*, void*) {
+        QF_PART_load_status_s status;
+        results.push_back(PART_import_jt_data_for_reference_set(asked_part, asked_set, &status));
+      },
+      nullptr);
+  WriteCar();
+  const tag_t car = Open(WriteJt("car.jt", std::string(kFacets) + kCar));
+  CALLBACK_remove_function(asking);
+  ASSERT_NE(car, NULL_TAG);
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(results, std::vector<int>(results.size(), 0));
+  EXPECT_FALSE(PART_jt_has_precise_data_imported(part_));
+
+  // Asked once the load is over, the set gets its data.
+  EXPECT_EQ(PART_import_jt_data_for_reference_set(part_, heavy, &status_), 0);
+  EXPECT_TRUE(PART_jt_has_precise_data_imported(part_));
 }
 
 TEST_F(JtStructureLoadTest, PartsReadFromRealJtFilesTakeUserValuesOnlyWhenAsked) {
