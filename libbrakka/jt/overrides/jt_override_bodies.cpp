@@ -11,6 +11,7 @@
 #include <kora/devlog.h>
 #include <kora/error.h>
 #include <kora/occ.h>
+#include <kora/occ_parts.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_state.h>
@@ -259,17 +260,19 @@ bool ImportOverrideBodies(tag_t source_part, tag_t context_part, const char* fil
 
 void DeleteBodyOccurrences(OM::Set* bodies) {
   for (tag_t body : bodies->Members()) {
+    // Only the body's own part's tree: where assemblies that use that part show it stays theirs.
+    const tag_t occ_part = PART_ask_occ_part_of_part(PART_ask_part_of_object(body));
     if (IsSolid(body)) {
       int count = 0;
       unsigned* entities = nullptr;
       ES_solid_ask_faces(body, false, &count, &entities);
-      for (int i = 0; i < count; ++i) OCC_delete_occurrences(entities[i]);
+      for (int i = 0; i < count; ++i) OCC_delete_occurrences2(entities[i], occ_part);
       SM_free(entities);
       ES_solid_ask_edges(body, false, &count, &entities);
-      for (int i = 0; i < count; ++i) OCC_delete_occurrences(entities[i]);
+      for (int i = 0; i < count; ++i) OCC_delete_occurrences2(entities[i], occ_part);
       SM_free(entities);
     }
-    OCC_delete_occurrences(body);
+    OCC_delete_occurrences2(body, occ_part);
   }
 }
 

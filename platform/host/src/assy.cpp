@@ -1113,6 +1113,13 @@ void OCC_delete_occurrences(tag_t prototype) {
   }
 }
 
+void OCC_delete_occurrences2(tag_t prototype, tag_t occ_part) {
+  for (tag_t occ : OCC_ask_occurrences_of(prototype)) {
+    Kora::OM::Object* object = TAG_ask_pointer_of_tag(occ);
+    if (object != nullptr && OM_ask_owning_part(object) == occ_part) OM_delete_object_of_tag(occ);
+  }
+}
+
 void OCC_find_occurrences_of_solid_sub_bodies(tag_t part_occ, tag_t body, int count, const tag_t* tags, tag_t* out) {
   (void)body;
   for (int i = 0; i < count; ++i) out[i] = OCC_find_occurrence(part_occ, tags[i], true);

@@ -1,6 +1,7 @@
 // Multi-CAD JT overrides: what data management's structure synchroniser, the loaded instance paths
 // and the arrangements of minimal loads yield as override records, their creation as override
 // promotions in the context part, the gate, and the pending state with its delayed post-processing.
+#include <es_solids.h>
 #include <jt_overrides.h>
 #include <kora/assy.h>
 #include <kora/assy_structure_description.h>
@@ -30,6 +31,7 @@
 #include <filesystem>
 
 #include "jt/derived/jt_derived_import.h"
+#include "jt/overrides/jt_override_bodies.h"
 #include "jt/overrides/jt_overrides_internal.h"
 #include "jt_fixture.h"
 
@@ -370,6 +372,33 @@ TEST_F(OverridesTest, SeveralOverrideBodiesReplaceTheComponentBodiesTheyNameAndC
   ASSERT_EQ(results.count(Name(solids[2])), 1u);
   EXPECT_EQ(results[Name(solids[2])], NULL_TAG);
   EXPECT_NE(DEVLOG_ask_contents().find("JTGeomOverrides: Creating consumed promotion of body: "), std::string::npos);
+}
+
+TEST_F(OverridesTest, OverrideBodiesLoseOnlyTheOccurrencesOfTheirOwnPartsTree) {
+  const std::vector<tag_t> solids = Solids(part_);
+  ASSERT_EQ(solids.size(), 1u);
+  const tag_t body = solids.front();
+  int count = 0;
+  unsigned* faces = nullptr;
+  ES_solid_ask_faces(body, false, &count, &faces);
+  ASSERT_GT(count, 0);
+  const tag_t face = faces[0];
+  SM_free(faces);
+  // The body and a face of it seen in the part's own tree and in the assembly that uses the part.
+  const tag_t own = OCC_ask_root_part_occ(part_);
+  const tag_t used = ComponentOcc();
+  const tag_t occs[] = {OCC_find_occurrence(own, body, true), OCC_find_occurrence(own, face, true),
+                        OCC_find_occurrence(used, body, true), OCC_find_occurrence(used, face, true)};
+  for (tag_t occ : occs) ASSERT_NE(occ, NULL_TAG);
+
+  Kora::OM::Set* bodies = OM_create_tag_set();
+  bodies->Insert(body);
+  Kora::Part::ForeignJt::Overrides::DeleteBodyOccurrences(bodies);
+  OM_delete_object(bodies);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(occs[0]), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(occs[1]), nullptr);
+  EXPECT_NE(TAG_ask_pointer_of_tag(occs[2]), nullptr);
+  EXPECT_NE(TAG_ask_pointer_of_tag(occs[3]), nullptr);
 }
 
 TEST_F(OverridesTest, AnAnchoredOverrideHasTheAnchorsChildAsItsContext) {

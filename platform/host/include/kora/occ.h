@@ -64,6 +64,9 @@ tag_t OCC_ask_part_occurrence(tag_t occurrence);
 // Every live occurrence of the prototype, in tag order.
 std::vector<tag_t> OCC_ask_occurrences_of(tag_t prototype);
 void OCC_delete_occurrences(tag_t prototype);
+// Deletes only the prototype's occurrences in the tree of the occurrence part (those whose root
+// part it is); its occurrences in other assemblies stay.
+void OCC_delete_occurrences2(tag_t prototype, tag_t occ_part);
 // out[i] is the occurrence of tags[i] (an element of `body`) in the part occurrence, made on demand.
 void OCC_find_occurrences_of_solid_sub_bodies(tag_t part_occ, tag_t body, int count, const tag_t* tags, tag_t* out);
 // The entities of the shown part of `type` (record-manager entity type; -1 any but type 11, the
