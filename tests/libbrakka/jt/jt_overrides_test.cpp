@@ -19,6 +19,7 @@
 #include <kora/part_foreign.h>
 #include <kora/part_polycad.h>
 #include <kora/part_state.h>
+#include <kora/part_structure.h>
 #include <kora/pman.h>
 #include <kora/prom.h>
 #include <kora/prom_overrides.h>
@@ -206,6 +207,14 @@ TEST_F(OverridesTest, InstancePathsBelowOccurrencePartsAndComponentSetsAreAskedB
     ExpectComponentRecord(map);
     PART_foreign_jt_create_overrides(map);
     ExpectPromotion();
+  }
+  {
+    // A subset of the assembly is not where the assembly's overrides are found.
+    PART_set_subset_part(context_, true);
+    JtOverrideMap map;
+    PART_foreign_jt_find_overrides_for_occ_parts({part_}, sync, map);
+    EXPECT_TRUE(map.empty());
+    PART_set_subset_part(context_, false);
   }
   {
     // An instance data management does not know describes no path.
