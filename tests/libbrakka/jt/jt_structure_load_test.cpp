@@ -128,6 +128,13 @@ class JtStructureLoadTest : public JtTest {
   static tag_t Child(tag_t part, int index) {
     return ASSY_ask_child_part_of_component(ASSY_ask_components_of_part(part).at(index));
   }
+  // The wheel's file gets a second facet body and a later date.
+  void ChangeWheel() {
+    const std::string file =
+        WriteJt("wheel.jt", std::string(kFacets) + "facet_body\ntriangle 0 0 0  0 0.01 0  0 0 0.01\nend\n");
+    const utimbuf later{time(nullptr) + 100, time(nullptr) + 100};
+    ASSERT_EQ(utime(file.c_str(), &later), 0);
+  }
   void WriteCar() {
     std::filesystem::create_directories(dir_ + "/parts");
     WriteJt("wheel.jt", kFacets);
@@ -190,9 +197,7 @@ TEST_F(JtStructureLoadTest, AComponentWhoseFileChangedIsUpdatedWhenTheAssemblyOp
   const tag_t wheel = Child(car, 0);
   ASSERT_EQ(FacetModels(wheel), 1u);
 
-  const std::string wheel_file = WriteJt("wheel.jt", std::string(kFacets) + "facet_body\ntriangle 0 0 0  0 0.01 0  0 0 0.01\nend\n");
-  const utimbuf later{time(nullptr) + 100, time(nullptr) + 100};
-  ASSERT_EQ(utime(wheel_file.c_str(), &later), 0);
+  ChangeWheel();
   EXPECT_EQ(Open(car_file), car);
   EXPECT_EQ(Child(car, 0), wheel);
   // The facets read from the changed file take the place of those read from it before.
@@ -211,10 +216,7 @@ TEST_F(JtStructureLoadTest, AnUpdateOfTheAssemblyReadsItsChangedComponentsAgain)
   const tag_t bracket = Child(Child(car, 3), 0);
   const std::vector<tag_t> bracket_facets = JtDerivedFacets(bracket);
 
-  const std::string wheel_file =
-      WriteJt("wheel.jt", std::string(kFacets) + "facet_body\ntriangle 0 0 0  0 0.01 0  0 0 0.01\nend\n");
-  const utimbuf later{time(nullptr) + 100, time(nullptr) + 100};
-  ASSERT_EQ(utime(wheel_file.c_str(), &later), 0);
+  ChangeWheel();
   std::string checked;
   ASSERT_TRUE(Kora::Part::ForeignJt::check_part_jt_out_of_date(wheel, &checked));
 
