@@ -104,6 +104,14 @@ OM::Object* Create(void* memory, OM::ClassIdentifier class_id, void* argument) {
   return memory == nullptr ? nullptr : ::new (memory) T(class_id, argument);
 }
 
+// The creation callbacks the object manager calls with the storage of a new object.
+constexpr OM::CreateCallback CreateQKINTEROPCallback = Create<QKINTEROP>;
+constexpr OM::CreateCallback CreateQKINTEROP_jt_infoCallback = Create<QKINTEROP_jt_info>;
+constexpr OM::CreateCallback CreateQKINTEROP_part_infoCallback = Create<QKINTEROP_part_info>;
+constexpr OM::CreateCallback CreateQKINTEROP_part_info_mapCallback = Create<QKINTEROP_part_info_map>;
+constexpr OM::CreateCallback CreateQKINTEROP_socket_readerCallback = Create<QKINTEROP_socket_reader>;
+constexpr OM::CreateCallback CreateQKINTEROP_socket_writerCallback = Create<QKINTEROP_socket_writer>;
+
 // The generated registration of one class: short name as its one alias, transient objects, the
 // owning class as schema module.
 struct Registrant {
@@ -118,21 +126,21 @@ struct Registrant {
 };
 
 Registrant g_qkinterop("Kora::QKINTEROP", "QKINTEROP", &QKINTEROPClassId, 0x80000011, 3, kQkinteropAttributes,
-                       "Kora::INTEROP", Create<QKINTEROP>, OM::Object::SizeOfObjectFunction<QKINTEROP>);
+                       "Kora::INTEROP", CreateQKINTEROPCallback, OM::Object::SizeOfObjectFunction<QKINTEROP>);
 Registrant g_jt_info("Kora::QKINTEROP_jt_info", "QKINTEROP_jt_info", &QKINTEROP_jt_infoClassId, 0x80000014, 5,
-                     kJtInfoAttributes, "Kora::OM::MethodicObject", Create<QKINTEROP_jt_info>,
+                     kJtInfoAttributes, "Kora::OM::MethodicObject", CreateQKINTEROP_jt_infoCallback,
                      OM::Object::SizeOfObjectFunction<QKINTEROP_jt_info>);
 Registrant g_part_info("Kora::QKINTEROP_part_info", "QKINTEROP_part_info", &QKINTEROP_part_infoClassId, 0x80000016,
-                       5, kPartInfoAttributes, "Kora::OM::MethodicObject", Create<QKINTEROP_part_info>,
+                       5, kPartInfoAttributes, "Kora::OM::MethodicObject", CreateQKINTEROP_part_infoCallback,
                        OM::Object::SizeOfObjectFunction<QKINTEROP_part_info>);
 Registrant g_map("Kora::QKINTEROP_part_info_map", "QKINTEROP_part_info_map", &QKINTEROP_part_info_mapClassId,
-                 0x80000015, 2, kMapAttributes, "Kora::OM_tag_object_map", Create<QKINTEROP_part_info_map>,
+                 0x80000015, 2, kMapAttributes, "Kora::OM_tag_object_map", CreateQKINTEROP_part_info_mapCallback,
                  OM::Object::SizeOfObjectFunction<QKINTEROP_part_info_map>);
 Registrant g_reader("Kora::QKINTEROP_socket_reader", "QKINTEROP_socket_reader", &QKINTEROP_socket_readerClassId,
-                    0x80000013, 0, nullptr, "Kora::INTEROP_socket_reader", Create<QKINTEROP_socket_reader>,
+                    0x80000013, 0, nullptr, "Kora::INTEROP_socket_reader", CreateQKINTEROP_socket_readerCallback,
                     OM::Object::SizeOfObjectFunction<QKINTEROP_socket_reader>);
 Registrant g_writer("Kora::QKINTEROP_socket_writer", "QKINTEROP_socket_writer", &QKINTEROP_socket_writerClassId,
-                    0x80000012, 2, kWriterAttributes, "Kora::INTEROP_socket_writer", Create<QKINTEROP_socket_writer>,
+                    0x80000012, 2, kWriterAttributes, "Kora::INTEROP_socket_writer", CreateQKINTEROP_socket_writerCallback,
                     OM::Object::SizeOfObjectFunction<QKINTEROP_socket_writer>);
 
 // Interop objects belong to the session, not to the part that is the work part when they are made.
