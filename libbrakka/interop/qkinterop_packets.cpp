@@ -40,7 +40,7 @@ auto WithoutCharChecking(int line, Fn fn) -> decltype(fn()) {
   }
 }
 
-std::string ResolveReceivedFilename(const std::string& name) {
+std::string resolve_received_filename(const std::string& name) {
   return WithoutCharChecking(__LINE__, [&] {
     char* resolved = nullptr;
     std::string result = name;
@@ -50,7 +50,7 @@ std::string ResolveReceivedFilename(const std::string& name) {
   });
 }
 
-int AskReceivedFileType(const std::string& name) {
+int ask_received_file_type(const std::string& name) {
   return WithoutCharChecking(__LINE__, [&] {
     int type = 0;
     const int status = CFI_get_file_type(name.c_str(), &type);
@@ -79,11 +79,18 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& fo
   return !parent.empty() && parent == folder;
 }
 
-// The joined text pieces of the current packet.
-std::string ReadPacketString(INTEROP_input_socket* socket) {
+// The joined text pieces of the current packet. A packet's text is a name or an option: one that
+// outgrows a piece is refused as it arrives, before it can exhaust the host's memory.
+std::string read_packet_string(INTEROP_input_socket* socket) {
   std::string text;
   std::string piece;
-  while (socket->read_text_piece(&piece)) text += piece;
+  while (socket->read_text_piece(&piece)) {
+    if (text.size() + piece.size() > INTEROP_MAX_PIECE) {
+      ERROR_raise(__FILE__, __LINE__, INTEROP_ERR_MALFORMED, "Malformed interop message: a text of more than %u bytes",
+                  unsigned{INTEROP_MAX_PIECE});
+    }
+    text += piece;
+  }
   KORA_ASSERT(socket->is_end_of_packet());
   // The framing carries UTF-8, which is this host's locale encoding.
   return text;
@@ -118,10 +125,10 @@ void HandleStream(INTEROP_socket_reader* reader, INTEROP_input_socket* socket, i
 }
 
 void HandleFilename(INTEROP_socket_reader* reader, INTEROP_input_socket* socket, const char* what) {
-  const std::string received = ReadPacketString(socket);
+  const std::string received = read_packet_string(socket);
   const std::string resolved = ReceivedFilename(received);
   ERROR_lprintf("QKINTEROP: %s \"%s\" --> \"%s\"\n", what, received.c_str(), resolved.c_str());
-  const int file_type = AskReceivedFileType(resolved);
+  const int file_type = ask_received_file_type(resolved);
   void* data = nullptr;
   INTEROP_filename_handler_t handler = reader->ask_filename_handler(file_type, &data);
   if (handler == nullptr) {
@@ -131,7 +138,7 @@ void HandleFilename(INTEROP_socket_reader* reader, INTEROP_input_socket* socket,
   handler(resolved.c_str(), data);
 }
 
-void ProcessPacket(INTEROP_socket_reader* reader, INTEROP_input_socket* socket, int packet_type) {
+void process_packet(INTEROP_socket_reader* reader, INTEROP_input_socket* socket, int packet_type) {
   switch (packet_type) {
     case kBookmarkStream:
       ERROR_lprintf("QKINTEROP: Bookmark stream\n");
@@ -153,11 +160,11 @@ void ProcessPacket(INTEROP_socket_reader* reader, INTEROP_input_socket* socket, 
       }
       const std::string resolved = ReceivedFilename(received);
       ERROR_lprintf("QKINTEROP: Stream filename \"%s\" --> \"%s\"\n", received.c_str(), resolved.c_str());
-      HandleStream(reader, socket, AskReceivedFileType(resolved), resolved.c_str());
+      HandleStream(reader, socket, ask_received_file_type(resolved), resolved.c_str());
       break;
     }
     case kOption: {
-      const std::string text = ReadPacketString(socket);
+      const std::string text = read_packet_string(socket);
       const size_t equals = text.find('=');
       if (equals == std::string::npos) {
         ERROR_lprintf("QKINTEROP: Option \"%s\"\n", text.c_str());
@@ -188,7 +195,7 @@ std::string PlaceReceivedFilename(const std::string& name, const std::string& fo
   const std::filesystem::path base = std::filesystem::weakly_canonical(folder, error);
   if (error) RefuseName(name);
   const std::filesystem::path placed = base / name;
-  const std::filesystem::path resolved = std::filesystem::path(ResolveReceivedFilename(placed.string()));
+  const std::filesystem::path resolved = std::filesystem::path(resolve_received_filename(placed.string()));
   // A link may lead anywhere: what it names must lie in the folder like the name itself.
   const std::filesystem::path real = std::filesystem::weakly_canonical(resolved, error);
   if (error || !IsInside(real, base)) RefuseName(name);
@@ -203,7 +210,7 @@ void QKINTEROP_socket_reader::process_message(INTEROP_input_socket* socket) {
     for (;;) {
       const int packet_type = socket->ask_next_packet_type();
       if (packet_type == INTEROP_null_packet_type && socket->is_end_of_message()) break;
-      ProcessPacket(this, socket, packet_type);
+      process_packet(this, socket, packet_type);
     }
   } catch (...) {
     // The options of a message cut short must not reach the handlers with the next message.

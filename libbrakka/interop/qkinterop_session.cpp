@@ -123,7 +123,16 @@ void Reset() {
 void QKINTEROP::init_object(INTEROP_manager_s* manager, INTEROP_type_t type, void* context) {
   const auto now = static_cast<uint32_t>(std::time(nullptr));
   const std::string host = MACH_ask_nodename();
-  INTEROP::init_object(manager, type, true, PortOfVariable("QKII_INTEROP_PORT"), context);
+  const uint16_t port = PortOfVariable("QKII_INTEROP_PORT");
+  try {
+    INTEROP::init_object(manager, type, true, port, context);
+  } catch (const Error::Exception& e) {
+    // The variable is the user's, so a second session finds its port held: like a registry that
+    // cannot be written, that leaves this session unannounced, not without interop.
+    if (e.askCode() != INTEROP_ERR_SOCKET) throw;
+    ERROR_lprintf("QKINTEROP: Cannot serve interop port %u, continuing without one\n", unsigned{port});
+    INTEROP::init_object(manager, type, true, 0, context);
+  }
   int pid = 0;
   int status = 0;
   fm2370(&pid, &status);
@@ -138,11 +147,15 @@ void QKINTEROP::init_object(INTEROP_manager_s* manager, INTEROP_type_t type, voi
   const REG_key key(QKINTEROP_RUNNING_APPLICATIONS_KEY);
   std::vector<std::string> names;
   for (const REG_value_info_s& value : key.Values()) names.push_back(value.name);
-  const int highest = QKINTEROPInternal::HighestInstanceNumber(names, label);
-  const std::string name = label + " " + std::to_string(highest == INT_MAX ? highest : highest + 1);
-  if (key.get() == nullptr || REG_store_int(key.get(), name.c_str(), ask_server_port()) != 0) {
-    ERROR_lprintf("QKINTEROP: Failed to write port number in Registry \n");
+  // A session starting at the same moment may take the number first: the next one is tried. A
+  // value held by another session is never replaced.
+  int store_status = REG_ERR_EXISTS;
+  for (int number = QKINTEROPInternal::HighestInstanceNumber(names, label);
+       key.get() != nullptr && store_status == REG_ERR_EXISTS && number < INT_MAX;) {
+    ++number;
+    store_status = REG_store_new_int(key.get(), (label + " " + std::to_string(number)).c_str(), ask_server_port());
   }
+  if (store_status != 0) ERROR_lprintf("QKINTEROP: Failed to write port number in Registry \n");
 }
 
 void QKINTEROP::cascade_destroy() {
@@ -212,7 +225,11 @@ void QKINTEROP::delete_port_number_in_file() {
   if (get_server_port() != 0) INTEROP_delete_port_reg_entry(QKINTEROP_RUNNING_APPLICATIONS_KEY, get_server_port());
 }
 
-void QKINTEROP::tidy_tmp_dir() { INTEROP_tidy_tmp_dirs(QKINTEROP_TMP_DIRECTORIES_KEY, get_server_port()); }
+void QKINTEROP::tidy_tmp_dir() {
+  INTEROP_tidy_tmp_dirs(QKINTEROP_TMP_DIRECTORIES_KEY, get_server_port());
+  // The session's own folder went with the tidy; a later ask makes a new one.
+  set_tmp_dir(nullptr);
+}
 
 INTEROP_socket_writer* QKINTEROP::create_socket_writer() { return QKINTEROP_socket_writerFactory::object(this); }
 

@@ -8,7 +8,13 @@ namespace Kora {
 
 namespace {
 QKINTEROPInternal::RequestFns g_requests;
-}
+
+// The map belongs to the request's maker, which deletes it once the send is over, however it ended.
+struct DropMapAfterSend {
+  QKINTEROP_socket_writer* writer;
+  ~DropMapAfterSend() { OM_set_pointer(writer, QKINTEROP_socket_writer::m_part_info_mapAttId, nullptr); }
+};
+}  // namespace
 
 namespace QKINTEROPInternal {
 void SetRequestFns(const RequestFns& fns) { g_requests = fns; }
@@ -23,16 +29,16 @@ void QKINTEROP_socket_writer::send_message_via_socket(INTEROP_output_socket* soc
   if (g_requests.send_via_socket == nullptr) {
     ERROR_internal(__FILE__, __LINE__, "No bookmark output for interop requests");
   }
+  const DropMapAfterSend drop{this};
   g_requests.send_via_socket(this, socket);
-  OM_set_pointer(this, m_part_info_mapAttId, nullptr);
 }
 
 void QKINTEROP_socket_writer::send_message_via_file(const char* filename) {
   if (g_requests.send_via_file == nullptr) {
     ERROR_internal(__FILE__, __LINE__, "No bookmark output for interop requests");
   }
+  const DropMapAfterSend drop{this};
   g_requests.send_via_file(this, filename);
-  OM_set_pointer(this, m_part_info_mapAttId, nullptr);
 }
 
 void QKINTEROP::interoperate_via_socket(const INTEROP_app_info_s& entry, QKINTEROP_part_info_map* map,

@@ -40,9 +40,17 @@ INTEROP_received_s& Received() {
 void ReceiveBookmark(const char* filename, Kora::INTEROP_input_socket* socket, void* data) {
   (void)filename;
   (void)data;
+  // A bookmark is kept in memory, so a peer may not send one without end.
+  constexpr size_t kMaxBookmark = size_t{64} << 20;
   std::string document;
   char buffer[4096];
-  for (size_t n; (n = socket->read_stream(buffer, sizeof buffer)) > 0;) document.append(buffer, n);
+  for (size_t n; (n = socket->read_stream(buffer, sizeof buffer)) > 0;) {
+    if (document.size() + n > kMaxBookmark) {
+      ERROR_raise(__FILE__, __LINE__, INTEROP_ERR_MALFORMED, "Malformed interop message: a bookmark of more than %zu bytes",
+                  kMaxBookmark);
+    }
+    document.append(buffer, n);
+  }
   Received().bookmarks.push_back(std::move(document));
 }
 

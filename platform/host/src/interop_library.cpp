@@ -7,12 +7,15 @@
 #include <kora/sm.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -50,16 +53,50 @@ sockaddr_in Loopback(uint16_t port) {
   return address;
 }
 
-// A descriptor connected to the loopback port, -1 when nothing listens there.
-int Connect(uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A descriptor connected to the loopback port, -1 when nothing listens there or the connection is
+// not made within `timeout_ms` (a peer whose backlog is full would otherwise hold the caller for
+// as long as the system retries).
+int Connect(uint16_t port, int timeout_ms) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   const sockaddr_in address = Loopback(port);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  int result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  if (result != 0 && errno == EINPROGRESS) {
+    pollfd p{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    result = poll(&p, 1, timeout_ms) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0
+                 ? 0
+                 : -1;
+  }
+  // The connected socket is used blocking from here on.
+  if (result != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
     return -1;
   }
   return fd;
+}
+
+constexpr int kProbeTimeoutMs = 500;
+constexpr int kRequestConnectTimeoutMs = 5000;
+// How long one received message may take to arrive whole, however its bytes are spread out.
+constexpr int kMessageReadTimeoutMs = 5000;
+
+// The process that a folder "<name>_<pid>_<port>_<six characters>" was made for; 0 when the leaf
+// does not read so.
+pid_t FolderProcess(const std::string& folder) {
+  const std::string leaf = std::filesystem::path(folder).filename().string();
+  const size_t suffix = leaf.rfind('_');
+  const size_t port = suffix == std::string::npos || suffix == 0 ? std::string::npos : leaf.rfind('_', suffix - 1);
+  const size_t pid = port == std::string::npos || port == 0 ? std::string::npos : leaf.rfind('_', port - 1);
+  if (pid == std::string::npos) return 0;
+  const std::string digits = leaf.substr(pid + 1, port - pid - 1);
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return static_cast<pid_t>(std::stol(digits));
+}
+
+bool IsOtherLiveProcess(pid_t pid) {
+  return pid > 0 && pid != getpid() && (kill(pid, 0) == 0 || errno == EPERM);
 }
 
 // The value of "-<option>=<value>" among the arguments; null without one.
@@ -184,6 +221,9 @@ void INTEROP::init_object(INTEROP_manager_s* manager, INTEROP_type_t type, bool 
 }
 
 void INTEROP::cascade_destroy() {
+  // A session that ends is no longer offered to others, and what peers sent it goes with it.
+  delete_port_number_in_file();
+  tidy_tmp_dir();
   if (reader_ != nullptr && OM_is_valid_pointer(reader_)) OM_delete_object(reader_);
   if (writer_ != nullptr && OM_is_valid_pointer(writer_)) OM_delete_object(writer_);
   reader_ = nullptr;
@@ -256,7 +296,7 @@ void INTEROP_socket_writer::interoperate_via_socket(INTEROP_type_t type, const I
   (void)type;
   last_arguments_.assign(argv, argv + (argv != nullptr ? argc : 0));
   const uint16_t port = interop_ != nullptr ? interop_->get_port_for_app(entry) : entry.port;
-  const int fd = port != 0 ? Connect(port) : -1;
+  const int fd = port != 0 ? Connect(port, kRequestConnectTimeoutMs) : -1;
   if (fd < 0) {
     ERROR_raise(__FILE__, __LINE__, INTEROP_ERR_NO_APPLICATION, "No application \"%s\" listens at port %u",
                 entry.name.c_str(), unsigned{port});
@@ -308,8 +348,9 @@ bool INTEROP_add_app_entry(const char* name, bool flag, uint16_t port, const cha
   }
   // An application with a program can be started for the request; one without must be running.
   if (port != 0 && (program == nullptr || program[0] == '\0')) {
-    const int fd = Kora::Connect(port);
+    const int fd = Kora::Connect(port, Kora::kProbeTimeoutMs);
     if (fd < 0) return false;
+    // Closed before its first byte, the probe is no message to the peer.
     close(fd);
   }
   list->push_back({name, flag, port, program != nullptr ? program : ""});
@@ -332,6 +373,9 @@ void INTEROP_tidy_tmp_dirs(const char* registry_key, uint16_t port) {
   for (const REG_value_info_s& v : key.Values()) {
     int value = 0;
     if (v.kind != REG_KIND_INT || REG_ask_int(key.get(), v.name.c_str(), &value) != 0 || value != port) continue;
+    // Sessions without a server port all record 0, and a port may be served again after a crash:
+    // a folder of another running process is still in use.
+    if (Kora::IsOtherLiveProcess(Kora::FolderProcess(v.name))) continue;
     std::error_code error;
     std::filesystem::remove_all(v.name, error);
     REG_delete_value(key.get(), v.name.c_str());
@@ -344,7 +388,22 @@ bool INTEROP_serve_one_message(INTEROP* interop, int timeout_ms) {
   if (poll(&p, 1, timeout_ms) <= 0) return false;
   const int fd = accept4(interop->ask_server_descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) return false;
-  auto socket = Kora::INTEROP_input_socket::FromDescriptor(fd, timeout_ms);
+  // A connection that closes (or stays silent) before its first byte carries no message: another
+  // session probing whether this one still listens.
+  pollfd first{fd, POLLIN, 0};
+  char byte = 0;
+  ssize_t peeked = -1;
+  if (poll(&first, 1, Kora::kMessageReadTimeoutMs) == 1) {
+    do {
+      peeked = recv(fd, &byte, 1, MSG_PEEK);
+    } while (peeked < 0 && errno == EINTR);
+  }
+  if (peeked <= 0) {
+    close(fd);
+    return false;
+  }
+  // The wait for a connection is the caller's; the message itself gets a deadline of its own.
+  auto socket = Kora::INTEROP_input_socket::FromDescriptor(fd, Kora::kMessageReadTimeoutMs);
   interop->get_socket_reader()->process_message(socket.get());
   return true;
 }

@@ -7,13 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace Kora {
 
 struct INTEROP_input_socket::Source {
   int fd = -1;
-  int timeout_ms = 0;
+  // One deadline for the whole message, so that a peer trickling bytes cannot hold the reader.
+  std::chrono::steady_clock::time_point deadline;
   std::vector<unsigned char> bytes;
   size_t at = 0;
   ~Source() {
@@ -25,8 +27,10 @@ struct INTEROP_input_socket::Source {
     if (fd < 0) return false;
     bytes.clear();
     at = 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
     pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, timeout_ms);
+    const int ready = poll(&p, 1, static_cast<int>(left.count()));
     if (ready <= 0) return false;
     unsigned char buffer[4096];
     ssize_t got;
@@ -45,7 +49,7 @@ INTEROP_input_socket::~INTEROP_input_socket() = default;
 std::unique_ptr<INTEROP_input_socket> INTEROP_input_socket::FromDescriptor(int fd, int timeout_ms) {
   auto source = std::make_unique<Source>();
   source->fd = fd;
-  source->timeout_ms = timeout_ms;
+  source->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   return std::unique_ptr<INTEROP_input_socket>(new INTEROP_input_socket(std::move(source)));
 }
 

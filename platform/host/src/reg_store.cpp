@@ -119,7 +119,7 @@ const Value* Find(const std::vector<Value>& values, const std::string& key, cons
 
 bool BadName(const REG_info_s* info, const char* name) { return info == nullptr || name == nullptr || name[0] == '\0'; }
 
-int Store(REG_info_s* info, const char* name, int kind, const std::string& value) {
+int Store(REG_info_s* info, const char* name, int kind, const std::string& value, bool only_new = false) {
   if (BadName(info, name)) return REG_ERR_BAD_ARGUMENT;
   const std::string file = REG_ask_store_file();
   WriteLock lock(file);
@@ -128,6 +128,7 @@ int Store(REG_info_s* info, const char* name, int kind, const std::string& value
   bool replaced = false;
   for (Value& v : values) {
     if (v.key == info->key && v.name == name) {
+      if (only_new) return REG_ERR_EXISTS;
       v.kind = kind;
       v.value = value;
       replaced = true;
@@ -191,6 +192,10 @@ int REG_ask_string(REG_info_s* info, const char* name, const char* default_value
 
 int REG_store_int(REG_info_s* info, const char* name, int value) {
   return Store(info, name, REG_KIND_INT, std::to_string(value));
+}
+
+int REG_store_new_int(REG_info_s* info, const char* name, int value) {
+  return Store(info, name, REG_KIND_INT, std::to_string(value), true);
 }
 
 int REG_store_string(REG_info_s* info, const char* name, const char* value) {

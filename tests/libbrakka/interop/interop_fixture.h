@@ -2,12 +2,14 @@
 // directory and interop variables of the test's own, with the session forgotten after each test.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <kora/error.h>
 #include <kora/interop_host.h>
 #include <kora/mach.h>
 #include <kora/reg.h>
 #include <kora/sm.h>
+#include <netinet/in.h>
 #include <kora/syslog.h>
 #include <qkinterop_session.h>
 #include <support/solids_fixture.h>
@@ -87,6 +89,15 @@ class InteropTest : public solids_fixture::SolidsTest {
   int context_ = 0;
   std::map<std::string, std::string> saved_;
 };
+
+// The address of a port of the loopback interface.
+inline sockaddr_in LoopbackAddress(uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
 
 // Takes an SM text and answers it as a string ("<null>" for null).
 inline std::string Take(char* text) {

@@ -8,7 +8,11 @@
 #include <kora/cfi.h>
 #include <kora/part.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "interop_fixture.h"
 
@@ -56,13 +60,43 @@ class ViewerPeer {
     close(fd);
   }
 
+  // The bytes of a message, as the framing writes them.
+  static std::string Bytes(const std::vector<Packet>& packets) {
+    std::vector<unsigned char> bytes;
+    {
+      auto socket = INTEROP_output_socket::ToBytes(&bytes);
+      for (const Packet& p : packets) {
+        socket->begin_packet(p.type);
+        for (const Item& item : p.items) {
+          item.stream ? socket->write_stream(item.bytes.data(), item.bytes.size())
+                      : socket->write_string(item.bytes.c_str());
+        }
+        socket->end_packet();
+      }
+      socket->end_message();
+    }
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  // Sends the bytes from a thread of its own after `delay`, as a peer the session cannot wait for
+  // before it reads; a session that stops reading early is no failure of the peer.
+  std::thread SendLater(std::string bytes, std::chrono::milliseconds delay) const {
+    const int fd = Connect();
+    return std::thread([fd, bytes = std::move(bytes), delay] {
+      std::this_thread::sleep_for(delay);
+      for (size_t at = 0; at < bytes.size();) {
+        const ssize_t sent = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+        if (sent <= 0) break;
+        at += static_cast<size_t>(sent);
+      }
+      close(fd);
+    });
+  }
+
  private:
   int Connect() const {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port_);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const sockaddr_in address = LoopbackAddress(port_);
     EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     return fd;
   }
@@ -223,6 +257,29 @@ TEST_F(InteropPacketsTest, MalformedMessagesAreRefused) {
   EXPECT_EQ(options_.calls, 1);
 }
 
+TEST_F(InteropPacketsTest, ATextLongerThanAPieceIsRefused) {
+  const std::string piece(INTEROP_MAX_PIECE, 'x');
+  std::thread peer = ViewerPeer(session_->get_server_port())
+                         .SendLater(ViewerPeer::Bytes({{7, {Text(piece), Text(piece), Text("y")}}}),
+                                    std::chrono::milliseconds(0));
+  EXPECT_EQ(Serve(), INTEROP_ERR_MALFORMED);
+  peer.join();
+  EXPECT_EQ(options_.calls, 0);
+}
+
+TEST_F(InteropPacketsTest, AMessageIsReadWholeWhateverTheWaitForItsConnection) {
+  // The peer connects at once but writes only later; the host's event loop serves without waiting.
+  std::thread peer = ViewerPeer(session_->get_server_port())
+                         .SendLater(ViewerPeer::Bytes({{7, {Text("k")}}}), std::chrono::milliseconds(100));
+  pollfd pending{session_->ask_server_descriptor(), POLLIN, 0};
+  ASSERT_EQ(poll(&pending, 1, 2000), 1);
+  bool served = false;
+  EXPECT_EQ(ErrorCodeOf([&] { served = INTEROP_serve_one_message(session_, 0); }), 0);
+  peer.join();
+  EXPECT_TRUE(served);
+  EXPECT_EQ(options_.seen, (std::vector<std::pair<std::string, std::string>>{{"k", "<none>"}}));
+}
+
 void JtOfComponent(tag_t component, void* data, char** spec, bool* is_qkmgr_spec, char** version) {
   *spec = SM_sprintf("%s/%u.jt", static_cast<const char*>(data), component);
   *is_qkmgr_spec = false;
@@ -304,6 +361,29 @@ TEST_F(InteropPacketsTest, RequestReachesAnotherRunningSessionOverItsPort) {
   EXPECT_EQ(ErrorCodeOf([&] { writer->interoperate_via_socket(0, {"Other", false, port, ""}, 0, nullptr); }),
             INTEROP_ERR_NO_APPLICATION);
   QKINTEROPInternal::SetRequestFns({});
+}
+
+void FailToSend(QKINTEROP_socket_writer* /*writer*/, INTEROP_output_socket* /*socket*/) {
+  ERROR_raise(__FILE__, __LINE__, INTEROP_ERR_SOCKET, "the peer went away");
+}
+
+TEST_F(InteropPacketsTest, AFailedSendLeavesTheWriterWithoutTheRequestsMap) {
+  const uint16_t port = INTEROP_ask_free_port();
+  auto* other = static_cast<QKINTEROP*>(OM_create_object(QKINTEROPClassId));
+  other->INTEROP::init_object(nullptr, 1, true, port, nullptr);
+  QKINTEROPInternal::RequestFns fns;
+  fns.send_via_socket = FailToSend;
+  QKINTEROPInternal::SetRequestFns(fns);
+
+  QKINTEROP_part_info_map* map = QKINTEROP_part_info_mapFactory::object(session_);
+  auto* writer = static_cast<QKINTEROP_socket_writer*>(session_->get_socket_writer());
+  writer->set_options(false, map);
+  EXPECT_EQ(ErrorCodeOf([&] { writer->interoperate_via_socket(0, {"Other", false, port, ""}, 0, nullptr); }),
+            INTEROP_ERR_SOCKET);
+  // Its maker deletes the map next; the writer must not point at it.
+  EXPECT_EQ(OM_ask_pointer(writer, QKINTEROP_socket_writer::m_part_info_mapAttId), nullptr);
+  QKINTEROP_delete_part_info_map(map);
+  OM_delete_object(other);
 }
 
 TEST(InteropFraming, UnreadDataOfAPacketArePassedOver) {

@@ -6,6 +6,12 @@
 #include <kora/rm_records.h>
 #include <kora/version_info.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 
 #include "interop_fixture.h"
@@ -28,6 +34,7 @@ class RunningApplication {
   }
   ~RunningApplication() { OM_delete_object(session_); }
   uint16_t port() const { return port_; }
+  QKINTEROP* session() const { return session_; }
 
  private:
   uint16_t port_ = 0;
@@ -140,6 +147,18 @@ TEST_F(InteropSessionTest, ApplicationsOfferRunningSessionsAndDropDeadOnes) {
   EXPECT_EQ(list[1].name, "QK/Manager V41 1");
 }
 
+TEST_F(InteropSessionTest, ListingApplicationsDoesNotDisturbTheSessionsItFinds) {
+  RunningApplication other;
+  StoreInt(QKINTEROP_RUNNING_APPLICATIONS_KEY, "Pelorin V41 1", other.port());
+  QKINTEROP* session = Start(INTEROP_ask_free_port());
+  std::vector<INTEROP_app_info_s> list;
+  ASSERT_EQ(session->ask_applications(&list, 0, nullptr), 2);
+  // The check that the other session still listens reaches it as a connection without a message.
+  bool served = true;
+  EXPECT_EQ(ErrorCodeOf([&] { served = INTEROP_serve_one_message(other.session(), 200); }), 0);
+  EXPECT_FALSE(served);
+}
+
 TEST_F(InteropSessionTest, ViewerPortAndInstalledApplications) {
   QKINTEROP* session = Start(0);
   const std::string program = dir_ + "/viewer.exe";
@@ -228,6 +247,85 @@ TEST_F(InteropSessionTest, TemporaryFoldersAreTidiedByPort) {
   session->tidy_tmp_dir();
   EXPECT_FALSE(std::filesystem::exists(folder));
   EXPECT_TRUE(IntValues(QKINTEROP_TMP_DIRECTORIES_KEY).empty());
+}
+
+// A folder made as another process's session would make it under the test's temporary directory.
+std::string FolderOfProcess(const std::string& tmp, pid_t pid, uint16_t port) {
+  std::string pattern = tmp + "/QKPV_" + std::to_string(pid) + "_" + std::to_string(port) + "_XXXXXX";
+  return mkdtemp(pattern.data()) != nullptr ? pattern : "";
+}
+
+TEST_F(InteropSessionTest, TidyPassesOverFoldersOfOtherRunningSessions) {
+  QKINTEROP* session = Start(0);
+  const std::string own = session->establish_tmp_dir("QKPV", QKINTEROP_TMP_DIRECTORIES_KEY);
+  // Another running session without a port (the test's parent process stands for it), and one that
+  // has ended.
+  const std::string live = FolderOfProcess(dir_ + "/tmp", getppid(), 0);
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  const std::string orphan = FolderOfProcess(dir_ + "/tmp", ended, 0);
+  ASSERT_FALSE(live.empty());
+  ASSERT_FALSE(orphan.empty());
+  StoreInt(QKINTEROP_TMP_DIRECTORIES_KEY, live, 0);
+  StoreInt(QKINTEROP_TMP_DIRECTORIES_KEY, orphan, 0);
+
+  session->tidy_tmp_dir();
+  EXPECT_FALSE(std::filesystem::exists(own));
+  EXPECT_FALSE(std::filesystem::exists(orphan));
+  EXPECT_TRUE(std::filesystem::is_directory(live));
+  EXPECT_EQ(IntValues(QKINTEROP_TMP_DIRECTORIES_KEY), (std::map<std::string, int>{{live, 0}}));
+  // The session makes a new folder when it needs one again.
+  const std::string again = session->establish_tmp_dir("QKPV", QKINTEROP_TMP_DIRECTORIES_KEY);
+  EXPECT_TRUE(std::filesystem::is_directory(again));
+  std::filesystem::remove_all(live);
+}
+
+TEST_F(InteropSessionTest, AnEndingSessionLeavesNeitherItsValueNorItsFolder) {
+  StoreInt(QKINTEROP_RUNNING_APPLICATIONS_KEY, "Pelorin V41 1", 4242);
+  QKINTEROP* session = Start(INTEROP_ask_free_port());
+  const std::string folder = session->establish_tmp_dir("QKPV", QKINTEROP_TMP_DIRECTORIES_KEY);
+  ASSERT_EQ(IntValues(QKINTEROP_RUNNING_APPLICATIONS_KEY).count(Label() + " 1"), 1u);
+  QKINTEROPInternal::Reset();
+  EXPECT_EQ(IntValues(QKINTEROP_RUNNING_APPLICATIONS_KEY), (std::map<std::string, int>{{"Pelorin V41 1", 4242}}));
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_TRUE(IntValues(QKINTEROP_TMP_DIRECTORIES_KEY).empty());
+}
+
+TEST_F(InteropSessionTest, AnnouncementNeverReplacesAnotherSessionsValue) {
+  const std::string last = Label() + " 2147483647";
+  StoreInt(QKINTEROP_RUNNING_APPLICATIONS_KEY, last, 9999);
+  Start(INTEROP_ask_free_port());
+  EXPECT_EQ(IntValues(QKINTEROP_RUNNING_APPLICATIONS_KEY), (std::map<std::string, int>{{last, 9999}}));
+  EXPECT_NE(SYSLOG_ask_contents().find("QKINTEROP: Failed to write port number in Registry \n"), std::string::npos);
+
+  // Of two stores of one new name, the second finds it held.
+  const REG_key key(QKINTEROP_RUNNING_APPLICATIONS_KEY);
+  EXPECT_EQ(REG_store_new_int(key.get(), "Pelorin V41 5", 1), 0);
+  EXPECT_EQ(REG_store_new_int(key.get(), "Pelorin V41 5", 2), REG_ERR_EXISTS);
+  EXPECT_EQ(IntValues(QKINTEROP_RUNNING_APPLICATIONS_KEY).at("Pelorin V41 5"), 1);
+}
+
+TEST_F(InteropSessionTest, APortHeldElsewhereLeavesTheSessionUnannounced) {
+  const uint16_t port = INTEROP_ask_free_port();
+  const int holder = socket(AF_INET, SOCK_STREAM, 0);
+  const sockaddr_in address = LoopbackAddress(port);
+  ASSERT_EQ(bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(holder, 1), 0);
+
+  QKINTEROP* session = nullptr;
+  EXPECT_EQ(ErrorCodeOf([&] { session = Start(port); }), 0);
+  close(holder);
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->get_server_port(), 0);
+  EXPECT_EQ(INTEROP_lookup_by_type(0), session);
+  EXPECT_TRUE(IntValues(QKINTEROP_RUNNING_APPLICATIONS_KEY).empty());
+  EXPECT_NE(SYSLOG_ask_contents().find("QKINTEROP: Cannot serve interop port " + std::to_string(port)),
+            std::string::npos);
+  // The host modules' handlers are registered all the same.
+  void* data = nullptr;
+  EXPECT_NE(session->get_socket_reader()->ask_filename_handler(CFI_FILE_TYPE_PART, &data), nullptr);
 }
 
 TEST_F(InteropSessionTest, TraceNeedsItsToken) {

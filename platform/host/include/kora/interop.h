@@ -52,7 +52,8 @@ class INTEROP_socket_reader;
 // The receiving end of one message: over a connected socket, or over bytes in memory.
 class INTEROP_input_socket {
  public:
-  // Takes the descriptor (closed with the socket); reads wait at most `timeout_ms` for data.
+  // Takes the descriptor (closed with the socket); the whole message must arrive within
+  // `timeout_ms`, after which a read finds it ended early.
   static std::unique_ptr<INTEROP_input_socket> FromDescriptor(int fd, int timeout_ms);
   static std::unique_ptr<INTEROP_input_socket> FromBytes(std::vector<unsigned char> bytes);
   ~INTEROP_input_socket();
@@ -163,6 +164,7 @@ class INTEROP : public OM::MethodicObject {
   // (a port that cannot be served raises INTEROP_ERR_SOCKET). The object is found by its type
   // afterwards (INTEROP_lookup_by_type).
   void init_object(INTEROP_manager_s* manager, INTEROP_type_t type, bool serve, uint16_t port, void* context);
+  // Deletes the session's running-applications value and tidies its temporary folders first.
   void cascade_destroy() override;
 
   virtual bool can_accept_message() = 0;
@@ -246,17 +248,20 @@ Kora::INTEROP* INTEROP_lookup_by_type(INTEROP_type_t type);
 // The host's callback, true when it set none.
 bool INTEROP_can_respond(const INTEROP_manager_s* manager);
 // Adds the entry to the list unless the library refuses it: an empty name, a name the list holds
-// already, or a non-zero port at which nothing listens on the loopback interface when there is no
-// program to start.
+// already, or a non-zero port at which nothing accepts a connection on the loopback interface
+// within half a second when there is no program to start.
 bool INTEROP_add_app_entry(const char* name, bool flag, uint16_t port, const char* program, int* count,
                            std::vector<INTEROP_app_info_s>* list);
 // Deletes every integer value of the key that holds the port.
 void INTEROP_delete_port_reg_entry(const char* registry_key, uint16_t port);
-// Deletes each folder that the key records for the port, and its value.
+// Deletes each folder that the key records for the port, and its value; a folder made for another
+// running process ("<name>_<pid>_..." with its pid) is passed over.
 void INTEROP_tidy_tmp_dirs(const char* registry_key, uint16_t port);
 // Waits at most `timeout_ms` for a connection to the session's server port and hands the message
-// it carries to the session's socket reader. False when none came. What the reader raises is
-// raised again once the connection is closed.
+// it carries to the session's socket reader; the message then has a few seconds of its own to
+// arrive, whatever `timeout_ms` is. False when none came, or when the connection closed before its
+// first byte (another session probing that this one listens). What the reader raises is raised
+// again once the connection is closed.
 bool INTEROP_serve_one_message(Kora::INTEROP* interop, int timeout_ms);
 // A port of the loopback interface that nothing listens at now (for tests and launchers).
 uint16_t INTEROP_ask_free_port();

@@ -11,6 +11,7 @@ constexpr int REG_ERR_NO_VALUE = 1095001;  // the key holds no value of that nam
 constexpr int REG_ERR_KIND = 1095002;      // the value is of another kind than asked
 constexpr int REG_ERR_BAD_ARGUMENT = 1095003;  // a null or empty key or value name, or a null handle
 constexpr int REG_ERR_IO = 1095004;        // the registry file could not be read or written
+constexpr int REG_ERR_EXISTS = 1095005;    // the key holds a value of that name already
 
 // Kinds of values, as the service reports them.
 constexpr int REG_KIND_INT = 0;
@@ -37,6 +38,10 @@ int REG_ask_int(REG_info_s* info, const char* name, int* value);
 // `default_value` (null for null) and REG_ERR_NO_VALUE.
 int REG_ask_string(REG_info_s* info, const char* name, const char* default_value, char** value);
 int REG_store_int(REG_info_s* info, const char* name, int value);
+// As REG_store_int, but only when the key holds no value of that name (REG_ERR_EXISTS, nothing
+// changed, otherwise): decided under the writers' lock, so of two processes storing one name
+// together exactly one succeeds.
+int REG_store_new_int(REG_info_s* info, const char* name, int value);
 int REG_store_string(REG_info_s* info, const char* name, const char* value);
 // 0, or REG_ERR_NO_VALUE when the key holds no value of that name.
 int REG_delete_value(REG_info_s* info, const char* name);
