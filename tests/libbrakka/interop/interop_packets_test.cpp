@@ -267,6 +267,24 @@ TEST_F(InteropPacketsTest, ATextLongerThanAPieceIsRefused) {
   EXPECT_EQ(options_.calls, 0);
 }
 
+TEST_F(InteropPacketsTest, ABookmarkWithoutEndIsRefused) {
+  // 65 pieces of 1 MiB: more than a bookmark kept in memory may hold.
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  const sockaddr_in address = LoopbackAddress(session_->get_server_port());
+  ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::thread peer([fd] {
+    auto socket = INTEROP_output_socket::FromDescriptor(fd);
+    const std::string piece(INTEROP_MAX_PIECE, 'b');
+    socket->begin_packet(1);
+    for (int i = 0; i < 65 && socket->write_stream(piece.data(), piece.size()) == 0; ++i) {
+    }
+    socket->end_message();
+  });
+  EXPECT_EQ(Serve(), INTEROP_ERR_MALFORMED);
+  peer.join();
+  EXPECT_TRUE(INTEROP_ask_received().bookmarks.empty());
+}
+
 TEST_F(InteropPacketsTest, AMessageIsReadWholeWhateverTheWaitForItsConnection) {
   // The peer connects at once but writes only later; the host's event loop serves without waiting.
   std::thread peer = ViewerPeer(session_->get_server_port())
@@ -415,6 +433,28 @@ TEST(InteropFraming, UnreadDataOfAPacketArePassedOver) {
   EXPECT_TRUE(in->is_end_of_packet());
   EXPECT_EQ(in->ask_next_packet_type(), INTEROP_null_packet_type);
   EXPECT_TRUE(in->is_end_of_message());
+}
+
+TEST(InteropFraming, AMessageTrickledInEndsAtItsDeadline) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  // A peer that keeps the message going with one byte of a long text every 20 ms for 3 s.
+  std::thread peer([fd = fds[1]] {
+    const char head[] = {'P', 0, 0, 0, 7, 'T', 0, 0, 1, 0};
+    send(fd, head, sizeof head, MSG_NOSIGNAL);
+    for (int i = 0; i < 150 && send(fd, "x", 1, MSG_NOSIGNAL) == 1; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    close(fd);
+  });
+  auto in = INTEROP_input_socket::FromDescriptor(fds[0], 300);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(in->ask_next_packet_type(), 7);
+  std::string piece;
+  EXPECT_EQ(ErrorCodeOf([&] { in->read_text_piece(&piece); }), INTEROP_ERR_MALFORMED);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+  in.reset();
+  peer.join();
 }
 
 TEST(InteropRegistry, ValuesPersistInTheFileAcrossHandles) {
