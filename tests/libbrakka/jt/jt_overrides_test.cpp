@@ -588,7 +588,10 @@ TEST_F(OverridesTest, AMinimalLoadTellsOfReadPartsOnlyWhileTheyLiveAndWait) {
   const auto cb = CALLBACK_add_function(PART_notify_part_read_reason, note, &read);
   EXPECT_NO_THROW(PART_foreign_jt_create_overrides_for_minimal_load({ASSY_describe_part_for_minimal_load(context)}));
   CALLBACK_remove_function(cb);
-  EXPECT_EQ(read, std::vector<tag_t>{context});
+  // The context is told of its read (by the override import into it and by the driver); the closed
+  // part never is.
+  ASSERT_FALSE(read.empty());
+  for (const tag_t part : read) EXPECT_EQ(part, context);
   EXPECT_FALSE(PART_is_pending_polycad_overrides_creation(context));
   EXPECT_TRUE(Overrides::PendingParts().empty());
 }
