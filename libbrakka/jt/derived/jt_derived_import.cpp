@@ -560,7 +560,9 @@ int PART_jt_force_import_all(tag_t part, QF_PART_load_status_s* status, bool red
     if (trace) ERROR_lprintf("PART_jt_force_import_all: part is not Jt derived\n");
     return 0;
   }
-  if (PART_jt_is_fully_loaded(part)) {
+  // Whether everything is there, precise data included: the full-load test leaves precise data out
+  // where the site imports none, which is what this entry forces.
+  if (PART_jt_is_all_data_for_context_loaded(part, NULL_TAG)) {
     if (trace) ERROR_lprintf("PART_jt_force_import_all: all data loaded\n");
     return 0;
   }

@@ -118,6 +118,22 @@ TEST_F(DerivedImportTest, FirstReadMakesAFacetPartAndRecordsFileAndFacets) {
   EXPECT_EQ(Kora::Facet::JT::AskOpenPartitionCount(), 0);
 }
 
+// A part holding every JT datum but the precise data counts as fully loaded where the site imports
+// no precise data; the forced import still reads them.
+TEST_F(DerivedImportTest, ForcedImportReadsPreciseDataOfAPartThatLacksOnlyThem) {
+  const std::string jt = WriteJt("lacking.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  PART_foreign_jt_add_imported_state(part_, PART_JT_STATE_ALL & ~PART_JT_STATE_PRECISE);
+  ASSERT_TRUE(PART_jt_is_fully_loaded(part_));
+  ASSERT_FALSE(PART_jt_has_precise_data_imported(part_));
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  EXPECT_TRUE(PART_jt_has_precise_data_imported(part_));
+  uint32_t bits = 0;
+  ASSERT_TRUE(PART_foreign_jt_ask_imported_state(part_, &bits));
+  EXPECT_NE(bits & PART_JT_STATE_PRECISE, 0u);
+}
+
 TEST_F(DerivedImportTest, ForcedImportReadsPreciseDataAndLeavesNoMarkOrOverride) {
   const std::string jt = WriteJt("forced.jt", kFacetsAndBrep);
   MakeJtDerived(jt);
