@@ -155,6 +155,9 @@ class BRAKKA_EXPORT Importer {
   virtual void RedrawObjects();
   virtual void Cleanup();
   virtual bool HasBrepData() const;
+  // The tracking names of the facet body being read: its JT node name and, for an override body, the
+  // node name of the body it replaces (null or empty: none). Overrides match bodies by them.
+  virtual int SetFacetBodyNames(const char* node_name, const char* geometry_override);
 
   tag_t GetPartTag() const { return m_part; }
   tag_t GetPartToCreateObjectsIn() const { return m_preferredPart != NULL_TAG ? m_preferredPart : m_part; }

@@ -3,6 +3,7 @@
 // promotions, by the one body there is or by the tracking names JT import wrote on the bodies.
 #include <es_solids.h>
 #include <facet/facet_solid_links.h>
+#include <facet/facet_topols.h>
 #include <gemkor/qw_attrib.h>
 #include <gemkor/qw_entity.h>
 #include <gemkor/qw_session.h>
@@ -22,6 +23,7 @@
 #include <kora/sm.h>
 #include <kora/update_log.h>
 
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -85,10 +87,19 @@ std::optional<std::string> SolidName(tag_t solid, const char* attribute) {
   return name;
 }
 
-// Facet bodies carry no tracking names of their own here: each reads as empty.
+// A facet body keeps its tracking names as optional texts: one it lacks reads as empty, and a name
+// it has no attribute for reads as none.
 std::optional<std::string> FacetName(tag_t facet, const char* attribute) {
   Trace("PolycadOverrides: looking for attribute %s on facet body %u", attribute, facet);
-  const std::string name;
+  const Kora::OM::AttributeId* id = nullptr;
+  if (std::strcmp(attribute, kVisNodeName) == 0) {
+    id = &Kora::FACET::body::m_visNodeNameAttId;
+  } else if (std::strcmp(attribute, kGeomOverrideName) == 0) {
+    id = &Kora::FACET::body::m_overriddenVisNodeNameAttId;
+  }
+  if (id == nullptr) return std::nullopt;
+  const auto* body = dynamic_cast<const Kora::FACET::body*>(TAG_ask_pointer_of_tag(facet));
+  const std::string name = body != nullptr ? OM_ask_text(body, *id) : "";
   Trace("PolycadOverrides: attribute value : %s", name.c_str());
   return name;
 }

@@ -60,6 +60,13 @@ int Importer::StartFacetBody(const double* bbox, int first, int second) {
   return 0;
 }
 
+int Importer::SetFacetBodyNames(const char* node_name, const char* geometry_override) {
+  if (m_currentFacetBody != NULL_TAG && m_facetBodyOpen) {
+    FACET_set_tracking_names(m_currentFacetBody, node_name, geometry_override);
+  }
+  return 0;
+}
+
 int Importer::ProcessFacet(int vertex_count, const double* vertices, const double* normals, const int* hints,
                            const double transform[16]) {
   if (MACH__checking_level != 0 && vertex_count < 3) ERROR_assertion_failed(__FILE__, __LINE__, "vertex_count >= 3");

@@ -39,6 +39,14 @@ bool TestHasWord(const TestStatement& s, const char* word) {
   return false;
 }
 
+std::string TestOption(const TestStatement& s, const char* key) {
+  const std::string prefix = std::string(key) + "=";
+  for (const std::string& a : s.args) {
+    if (a.rfind(prefix, 0) == 0) return a.substr(prefix.size());
+  }
+  return {};
+}
+
 namespace {
 
 // The facet's own normal (the first three vertices), for facets given without one.
@@ -80,6 +88,7 @@ std::vector<tag_t> MakeTestFacetModels(tag_t part, const std::vector<TestStateme
     if (s.word == "facet_body") {
       model = FACET_create_model_with_bbox(part, "Modelvane", nullptr, 0, 0);
       precise = TestHasWord(s, "precise");
+      FACET_set_tracking_names(model, TestOption(s, "name").c_str(), TestOption(s, "override").c_str());
     } else if ((s.word == "triangle" || s.word == "polygon") && model != NULL_TAG) {
       std::vector<double> vertices, normals;
       if (!TestFacetOf(s, &vertices, &normals)) continue;

@@ -23,7 +23,7 @@ OM::AttributeId body::m_sourceAttId, body::m_loadedAttId, body::m_modifiedAttId,
     body::m_facetVerticesAttId, body::m_facetNormalsAttId, body::m_facetHintsAttId, body::m_colourRunsAttId,
     body::m_sourceNameAttId, body::m_bboxAttId, body::m_modelArgsAttId, body::m_topologyBuiltAttId,
     body::m_topologyDoneAttId, body::m_smoothEdgeAngleAttId, body::m_jtStandAloneAttId, body::m_kernelBodyAttId,
-    body::m_shedMaterialAttId;
+    body::m_shedMaterialAttId, body::m_visNodeNameAttId, body::m_overriddenVisNodeNameAttId;
 
 namespace {
 
@@ -74,6 +74,10 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM::AccessMember<&body::m_kernelBody>},
     {&bodyClassId, &body::m_shedMaterialAttId, "m_shedMaterial", nullptr, &kShedMaterialClassName, 21, OM_ATT_REFERENCE,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&body::m_shedMaterial>},
+    {&bodyClassId, &body::m_visNodeNameAttId, "vis_node_name", nullptr, nullptr, 22, OM_ATT_TEXT, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&body::m_visNodeName>},
+    {&bodyClassId, &body::m_overriddenVisNodeNameAttId, "overridden_vis_node_name", nullptr, nullptr, 23, OM_ATT_TEXT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&body::m_overriddenVisNodeName>},
 };
 
 OM::ClassRegistration Registration() {
@@ -351,4 +355,12 @@ bool FACET_is_facet_body(tag_t tag) {
   if (tag == NULL_TAG) return false;
   Kora::OM::Object* object = TAG_ask_pointer_of_tag(tag);
   return object != nullptr && object->IsOfClass(Kora::FACET::bodyClassId);
+}
+
+void FACET_set_tracking_names(tag_t topol, const char* vis_node_name, const char* overridden_vis_node_name) {
+  body* b = BodyOf(topol);
+  if (vis_node_name != nullptr && *vis_node_name != '\0') OM_set_text(b, body::m_visNodeNameAttId, vis_node_name);
+  if (overridden_vis_node_name != nullptr && *overridden_vis_node_name != '\0') {
+    OM_set_text(b, body::m_overriddenVisNodeNameAttId, overridden_vis_node_name);
+  }
 }

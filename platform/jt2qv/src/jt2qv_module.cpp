@@ -53,13 +53,7 @@ uint32_t SubfileId(tag_t object) {
   return number;
 }
 
-std::string Option(const Statement& s, const char* key) {
-  const std::string prefix = std::string(key) + "=";
-  for (const std::string& a : s.args) {
-    if (a.rfind(prefix, 0) == 0) return a.substr(prefix.size());
-  }
-  return {};
-}
+std::string Option(const Statement& s, const char* key) { return Kora::Facet::JT::TestOption(s, key); }
 
 RefsetNameSet Refsets(const Statement& s) {
   RefsetNameSet names;
@@ -200,7 +194,10 @@ class Reader {
       body_ = s;
       in_body_ = Wants(JT2QV_OPTION_FACETS) &&
                  importer_->AskProcessLod(static_cast<int>(std::atof(Option(s, "lod").c_str())), 0) == 1;
-      if (in_body_) importer_->StartFacetBody(nullptr, 0, 0);
+      if (in_body_) {
+        importer_->StartFacetBody(nullptr, 0, 0);
+        importer_->SetFacetBodyNames(Option(s, "name").c_str(), Option(s, "override").c_str());
+      }
     } else if ((s.word == "triangle" || s.word == "polygon") && in_body_) {
       std::vector<double> vertices, normals;
       if (Kora::Facet::JT::TestFacetOf(s, &vertices, &normals)) {

@@ -2,6 +2,7 @@
 // and the arrangements of minimal loads yield as override records, their creation as override
 // promotions in the context part, the gate, and the pending state with its delayed post-processing.
 #include <es_solids.h>
+#include <facet/facet_topols.h>
 #include <jt_overrides.h>
 #include <kora/assy.h>
 #include <kora/assy_structure_description.h>
@@ -381,6 +382,43 @@ TEST_F(OverridesTest, SeveralOverrideBodiesReplaceTheComponentBodiesTheyNameAndC
   ASSERT_EQ(results.count(Name(solids[2])), 1u);
   EXPECT_EQ(results[Name(solids[2])], NULL_TAG);
   EXPECT_NE(DEVLOG_ask_contents().find("JTGeomOverrides: Creating consumed promotion of body: "), std::string::npos);
+}
+
+TEST_F(OverridesTest, OverrideFacetBodiesReplaceTheFacetBodiesOfALightweightComponentTheyName) {
+  // A component of facet bodies only, named by their nodes; the override's facet bodies name the
+  // body each replaces, in the opposite order.
+  const tag_t light = PART_create("light", PART_UNITS_MM);
+  MakeComponentPart(light, "light.jt",
+                    "units mm\n"
+                    "facet_body name=A\ntriangle 0 0 0 1 0 0 0 1 0\nend\n"
+                    "facet_body name=B\ntriangle 0 0 1 1 0 1 0 1 1\nend\n");
+  std::map<std::string, tag_t> component;  // node name -> facet body
+  for (tag_t facet : PART_ask_entities_of_type(light, FACET_ENTITY_TYPE)) {
+    component[OM_ask_text(OM_ask_object_of_tag(facet), Kora::FACET::body::m_visNodeNameAttId)] = facet;
+  }
+  ASSERT_EQ(component.size(), 2u);
+  OCC_set_pdi_comp_handle(ASSY_create_component(context_, light, "light", nullptr, ""), "H4");
+  DM_STRUCTURE_add_ticket_file("T4", "JT2QV-TEST 1\nunits mm\n"
+                                     "facet_body name=ob override=B\ntriangle 0 0 3 1 0 3 0 1 3\nend\n"
+                                     "facet_body name=oa override=A\ntriangle 0 0 2 1 0 2 0 1 2\nend\n");
+  DM_STRUCTURE_add_override({"H4"}, -1, "T4");
+
+  JtOverrideMap map;
+  PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
+  SYSLOG_clear();
+  PART_foreign_jt_create_overrides(map);
+  EXPECT_EQ(Count(SYSLOG_ask_contents(), "Unable to match source body"), 0);
+
+  // Each component body is promoted to the override body naming it; none is consumed.
+  std::map<std::string, std::string> promoted;  // component body -> name of the override body
+  for (const PROM_override_promotion_s& p : PROM_ask_override_promotions(context_)) {
+    ASSERT_NE(p.result, NULL_TAG);
+    EXPECT_EQ(PART_ask_part_of_object(p.result), context_);
+    promoted[Name(OCC_ask_prototype_of_occ(p.source))] =
+        OM_ask_text(OM_ask_object_of_tag(p.result), Kora::FACET::body::m_visNodeNameAttId);
+  }
+  EXPECT_EQ(promoted, (std::map<std::string, std::string>{{Name(component["A"]), "oa"}, {Name(component["B"]), "ob"}}));
+  EXPECT_EQ(DEVLOG_ask_contents().find("JTGeomOverrides: Creating consumed promotion of body: "), std::string::npos);
 }
 
 TEST_F(OverridesTest, OverrideBodiesLoseOnlyTheOccurrencesOfTheirOwnPartsTree) {

@@ -23,11 +23,14 @@ bool ReadTestFile(const char* path, std::vector<TestStatement>* out, int* status
 double TestNumber(const TestStatement& s, size_t i);
 // Whether a word is among the arguments.
 bool TestHasWord(const TestStatement& s, const char* word);
+// The value of the argument `key=value` (empty when there is none).
+std::string TestOption(const TestStatement& s, const char* key);
 // The vertices and per-vertex normals of a triangle or polygon statement (the facet's own normal
 // when none is given); false for a statement of fewer than three vertices.
 bool TestFacetOf(const TestStatement& s, std::vector<double>* vertices, std::vector<double>* normals);
 // Makes one facet model in the part for each facet body of the statements, in file order: a
-// facet body marked `precise` stands for precise bodies, every other one stands alone.
+// facet body marked `precise` stands for precise bodies, every other one stands alone; a body's
+// `name=` and `override=` become its tracking names.
 std::vector<tag_t> MakeTestFacetModels(tag_t part, const std::vector<TestStatement>& statements);
 
 }  // namespace Kora::Facet::JT

@@ -37,12 +37,17 @@ class body : public RM_displayable_entity {
   bool m_jtStandAlone = false;      // a JT-derived body without a precise counterpart
   int32_t m_kernelBody = 0;         // the kernel body the model stands for (0: none)
   OM::Object* m_shedMaterial = nullptr;  // the SHED material the display shows on it
+  // Tracking names JT import writes: the body's own visible-node name, and on an override body the
+  // visible-node name of the body it replaces (null: none).
+  char* m_visNodeName = nullptr;
+  char* m_overriddenVisNodeName = nullptr;
   // The SHED material (NULL_TAG: none).
   tag_t GetSHEDMaterial() const { return m_shedMaterial != nullptr ? m_shedMaterial->askTag() : NULL_TAG; }
   static OM::AttributeId m_sourceAttId, m_loadedAttId, m_modifiedAttId, m_out_of_dateAttId, m_translAttId,
       m_positionsAttId, m_normalsAttId, m_facetStartsAttId, m_facetVerticesAttId, m_facetNormalsAttId,
       m_facetHintsAttId, m_colourRunsAttId, m_sourceNameAttId, m_bboxAttId, m_modelArgsAttId, m_topologyBuiltAttId,
-      m_topologyDoneAttId, m_smoothEdgeAngleAttId, m_jtStandAloneAttId, m_kernelBodyAttId, m_shedMaterialAttId;
+      m_topologyDoneAttId, m_smoothEdgeAngleAttId, m_jtStandAloneAttId, m_kernelBodyAttId, m_shedMaterialAttId,
+      m_visNodeNameAttId, m_overriddenVisNodeNameAttId;
 };
 extern OM::ClassIdentifier bodyClassId;
 
@@ -114,3 +119,6 @@ bool FACET_empty_qw_body_to_facet_body_map();
 void FACET_inherit_facet_topol_from_qw_body_of_solid(tag_t solid);
 // Whether the tag names a faceted body.
 bool FACET_is_facet_body(tag_t tag);
+// Gives the faceted body its visible-node name and the visible-node name of the body it overrides
+// (null or empty: that name is left unset), filed and undone with the body.
+void FACET_set_tracking_names(tag_t body, const char* vis_node_name, const char* overridden_vis_node_name);
