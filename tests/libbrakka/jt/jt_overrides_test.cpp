@@ -2,6 +2,7 @@
 // and the arrangements of minimal loads yield as override records, their creation as override
 // promotions in the context part, the gate, and the pending state with its delayed post-processing.
 #include <es_solids.h>
+#include <facet/facet_solid_links.h>
 #include <facet/facet_topols.h>
 #include <jt_overrides.h>
 #include <kora/assy.h>
@@ -163,6 +164,11 @@ class OverridesTest : public JtTest {
   }
 
   static std::string Name(tag_t tag) { return OM_ask_debug_object_name_of_tag(tag); }
+  static bool IsSolidBody(tag_t entity) {
+    int type = 0, subtype = 0;
+    RM_ask_entity_type_and_subtype(entity, &type, &subtype);
+    return type == 70 && subtype == 0;
+  }
   // The solid bodies of a part (entities of type 70 and subtype 0; faces and edges are of type 70 too).
   static std::vector<tag_t> Solids(tag_t part) {
     std::vector<tag_t> solids;
@@ -419,6 +425,33 @@ TEST_F(OverridesTest, OverrideFacetBodiesReplaceTheFacetBodiesOfALightweightComp
   }
   EXPECT_EQ(promoted, (std::map<std::string, std::string>{{Name(component["A"]), "oa"}, {Name(component["B"]), "ob"}}));
   EXPECT_EQ(DEVLOG_ask_contents().find("JTGeomOverrides: Creating consumed promotion of body: "), std::string::npos);
+}
+
+TEST_F(OverridesTest, TheFacetBodyOfAnImportedOverrideSolidIsCutLooseAndGoes) {
+  // The override's solid comes with the facet body of its node, which the import makes the
+  // solid's faceted body: the facet body goes, and the solid alone stands for the component's block.
+  DM_STRUCTURE_add_ticket_file("T5", "JT2QV-TEST 1\nunits mm\ncontents jtbrep\n"
+                                     "facet_body precise\ntriangle 0 0 0 1 0 0 0 1 0\nend\n"
+                                     "brep qy cylinder 0.01 0.02 node\n");
+  DM_STRUCTURE_add_override({"H1"}, -1, "T5");
+  JtOverrideMap map;
+  PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
+  PART_foreign_jt_create_overrides(map);
+
+  const std::vector<PROM_override_promotion_s> promotions = PROM_ask_override_promotions(context_);
+  ASSERT_EQ(promotions.size(), 1u);
+  const tag_t solid = promotions[0].result;
+  EXPECT_TRUE(IsSolidBody(solid));
+  tag_t facet = NULL_TAG;
+  EXPECT_FALSE(FACET_solid_has_avail_facet(solid, &facet));
+  // The JT facet body of the node was the solid's: now it stands for nothing and is to be deleted.
+  std::vector<tag_t> node_facets;
+  for (tag_t body : PART_ask_entities_of_type(context_, FACET_ENTITY_TYPE)) {
+    if (PART_is_entity_jt_derived(body)) node_facets.push_back(body);
+  }
+  ASSERT_EQ(node_facets.size(), 1u);
+  EXPECT_EQ(FACET_ask_solid_body(node_facets[0]), NULL_TAG);
+  EXPECT_TRUE(UPDATE_is_object_logged_to_delete(node_facets[0]));
 }
 
 TEST_F(OverridesTest, OverrideBodiesLoseOnlyTheOccurrencesOfTheirOwnPartsTree) {
