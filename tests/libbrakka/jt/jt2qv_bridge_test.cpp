@@ -12,6 +12,10 @@
 #include <support/records_fixture.h>
 #include <uico.h>
 
+#include <algorithm>
+#include <set>
+#include <utility>
+
 #include "jt_fixture.h"
 
 namespace jt_test {
@@ -198,6 +202,49 @@ TEST_F(BridgeTest, ImportIntoPartStoresTheFileContentsAndVersion) {
   EXPECT_EQ(major, 9);
   EXPECT_EQ(minor, 5);
   EXPECT_EQ(FacetBodiesOf(part_).size(), 2u);
+}
+
+// The tracking names of a facet body: the visible-node name, then the overridden body's one.
+std::pair<std::string, std::string> TrackingNames(tag_t body) {
+  const Kora::OM::Object* object = OM_ask_object_of_tag(body);
+  return {OM_ask_text(object, Kora::FACET::body::m_visNodeNameAttId),
+          OM_ask_text(object, Kora::FACET::body::m_overriddenVisNodeNameAttId)};
+}
+
+TEST_F(BridgeTest, FacetBodiesKeepTheirTrackingNamesThroughSavingAndLoseThemToUndo) {
+  const std::string jt = WriteJt("named.jt",
+                                 "units mm\n"
+                                 "facet_body name=N1 override=BODY_7\ntriangle 0 0 0  0.01 0 0  0 0.01 0\nend\n"
+                                 "facet_body name=N2\ntriangle 0 0 1  0.01 0 1  0 0.01 1\nend\n");
+  Kora::Jt2qv::Importer importer;
+  importer.Initialize(part_, Kora::UString(jt), nullptr, false, false, false, 0);
+  int partition = 1;
+  const JT2QV_import_options options = FacetOptions();
+  ASSERT_EQ(JT2QV_import_jt_data(&partition, jt.c_str(), &options, &importer), 0);
+  std::set<std::pair<std::string, std::string>> names;
+  for (tag_t body : FacetBodiesOf(part_)) names.insert(TrackingNames(body));
+  const std::set<std::pair<std::string, std::string>> expected{{"N1", "BODY_7"}, {"N2", ""}};
+  EXPECT_EQ(names, expected);
+
+  // Names given after a mark go with an undo to it; an empty one leaves the name it would replace.
+  const std::vector<tag_t> bodies = FacetBodiesOf(part_);
+  const auto found = std::find_if(bodies.begin(), bodies.end(), [](tag_t b) { return TrackingNames(b).first == "N2"; });
+  ASSERT_NE(found, bodies.end());
+  const tag_t second = *found;
+  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "names");
+  FACET_set_tracking_names(second, "", "N1");
+  EXPECT_EQ(TrackingNames(second), std::make_pair(std::string("N2"), std::string("N1")));
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(TrackingNames(second), std::make_pair(std::string("N2"), std::string()));
+
+  const std::string file = FileName("named.prt");
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0);
+  PART_close(part_);
+  tag_t reopened = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &reopened), 0);
+  names.clear();
+  for (tag_t body : FacetBodiesOf(reopened)) names.insert(TrackingNames(body));
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace
