@@ -164,6 +164,17 @@ class OverridesTest : public JtTest {
   }
 
   static std::string Name(tag_t tag) { return OM_ask_debug_object_name_of_tag(tag); }
+  // Finds and creates the override of the component with the handle from a ticket of the statements.
+  static void CreateOverride(const char* handle, const char* ticket, const std::string& statements) {
+    DM_STRUCTURE_add_ticket_file(ticket, "JT2QV-TEST 1\nunits mm\n" + statements);
+    DM_STRUCTURE_add_override({handle}, -1, ticket);
+    JtOverrideMap map;
+    PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
+    PART_foreign_jt_create_overrides(map);
+  }
+  static std::string FacetVisNodeName(tag_t facet) {
+    return OM_ask_text(OM_ask_object_of_tag(facet), Kora::FACET::body::m_visNodeNameAttId);
+  }
   static bool IsSolidBody(tag_t entity) {
     int type = 0, subtype = 0;
     RM_ask_entity_type_and_subtype(entity, &type, &subtype);
@@ -399,20 +410,13 @@ TEST_F(OverridesTest, OverrideFacetBodiesReplaceTheFacetBodiesOfALightweightComp
                     "facet_body name=A\ntriangle 0 0 0 1 0 0 0 1 0\nend\n"
                     "facet_body name=B\ntriangle 0 0 1 1 0 1 0 1 1\nend\n");
   std::map<std::string, tag_t> component;  // node name -> facet body
-  for (tag_t facet : PART_ask_entities_of_type(light, FACET_ENTITY_TYPE)) {
-    component[OM_ask_text(OM_ask_object_of_tag(facet), Kora::FACET::body::m_visNodeNameAttId)] = facet;
-  }
+  for (tag_t facet : PART_ask_entities_of_type(light, FACET_ENTITY_TYPE)) component[FacetVisNodeName(facet)] = facet;
   ASSERT_EQ(component.size(), 2u);
   OCC_set_pdi_comp_handle(ASSY_create_component(context_, light, "light", nullptr, ""), "H4");
-  DM_STRUCTURE_add_ticket_file("T4", "JT2QV-TEST 1\nunits mm\n"
-                                     "facet_body name=ob override=B\ntriangle 0 0 3 1 0 3 0 1 3\nend\n"
-                                     "facet_body name=oa override=A\ntriangle 0 0 2 1 0 2 0 1 2\nend\n");
-  DM_STRUCTURE_add_override({"H4"}, -1, "T4");
-
-  JtOverrideMap map;
-  PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
   SYSLOG_clear();
-  PART_foreign_jt_create_overrides(map);
+  CreateOverride("H4", "T4",
+                 "facet_body name=ob override=B\ntriangle 0 0 3 1 0 3 0 1 3\nend\n"
+                 "facet_body name=oa override=A\ntriangle 0 0 2 1 0 2 0 1 2\nend\n");
   EXPECT_EQ(Count(SYSLOG_ask_contents(), "Unable to match source body"), 0);
 
   // Each component body is promoted to the override body naming it; none is consumed.
@@ -420,8 +424,7 @@ TEST_F(OverridesTest, OverrideFacetBodiesReplaceTheFacetBodiesOfALightweightComp
   for (const PROM_override_promotion_s& p : PROM_ask_override_promotions(context_)) {
     ASSERT_NE(p.result, NULL_TAG);
     EXPECT_EQ(PART_ask_part_of_object(p.result), context_);
-    promoted[Name(OCC_ask_prototype_of_occ(p.source))] =
-        OM_ask_text(OM_ask_object_of_tag(p.result), Kora::FACET::body::m_visNodeNameAttId);
+    promoted[Name(OCC_ask_prototype_of_occ(p.source))] = FacetVisNodeName(p.result);
   }
   EXPECT_EQ(promoted, (std::map<std::string, std::string>{{Name(component["A"]), "oa"}, {Name(component["B"]), "ob"}}));
   EXPECT_EQ(DEVLOG_ask_contents().find("JTGeomOverrides: Creating consumed promotion of body: "), std::string::npos);
@@ -430,13 +433,10 @@ TEST_F(OverridesTest, OverrideFacetBodiesReplaceTheFacetBodiesOfALightweightComp
 TEST_F(OverridesTest, TheFacetBodyOfAnImportedOverrideSolidIsCutLooseAndGoes) {
   // The override's solid comes with the facet body of its node, which the import makes the
   // solid's faceted body: the facet body goes, and the solid alone stands for the component's block.
-  DM_STRUCTURE_add_ticket_file("T5", "JT2QV-TEST 1\nunits mm\ncontents jtbrep\n"
-                                     "facet_body precise\ntriangle 0 0 0 1 0 0 0 1 0\nend\n"
-                                     "brep qy cylinder 0.01 0.02 node\n");
-  DM_STRUCTURE_add_override({"H1"}, -1, "T5");
-  JtOverrideMap map;
-  PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
-  PART_foreign_jt_create_overrides(map);
+  CreateOverride("H1", "T5",
+                 "contents jtbrep\n"
+                 "facet_body precise\ntriangle 0 0 0 1 0 0 0 1 0\nend\n"
+                 "brep qy cylinder 0.01 0.02 node\n");
 
   const std::vector<PROM_override_promotion_s> promotions = PROM_ask_override_promotions(context_);
   ASSERT_EQ(promotions.size(), 1u);
