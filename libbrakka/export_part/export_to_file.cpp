@@ -193,8 +193,7 @@ void CopyModelSetting(tag_t work, tag_t part) {
   CM_part_s* from = work != NULL_TAG ? PART_ask_cm_part_of_part(work) : nullptr;
   CM_part_s* to = PART_ask_cm_part_of_part(part);
   if (from == nullptr || to == nullptr) return;
-  UNDO_save_bytes(&to->associativity_off, sizeof to->associativity_off);
-  to->associativity_off = from->associativity_off;
+  to->SetAssociativityOff(from->AssociativityOff());
 }
 
 // Hands selected faces of the work part to the direct-modelling library, when it registered.

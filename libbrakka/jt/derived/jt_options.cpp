@@ -118,7 +118,7 @@ bool InteropFeaturesEnabled(tag_t part) {
   if (!*s.interop_features || part == NULL_TAG) return *s.interop_features;
   // A part modelled without associativity gets no features that follow their JT source.
   const CM_part_s* modeller = PART_ask_cm_part_of_part(part);
-  return modeller == nullptr || !modeller->associativity_off;
+  return modeller == nullptr || !modeller->AssociativityOff();
 }
 
 bool ExpandedInstanceGraphEnabled() {

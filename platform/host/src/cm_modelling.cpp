@@ -10,6 +10,7 @@
 #include <kora/modelling_tasks.h>
 #include <kora/occ_solids.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/sm.h>
 
 #include <cstring>
@@ -50,6 +51,17 @@ bool CM_part_s::HasPartModules() const {
   using Modules = Kora::ModlFeature::IPartModuleUtils;
   const auto* modules = Kora::System::LibraryCallbackRegistrant::Find<const Modules>(typeid(Modules).name());
   return modules != nullptr && part != NULL_TAG && modules->IsPartModuleUsed(part);
+}
+
+bool CM_part_s::AssociativityOff() const {
+  const auto rm_part = PART_ask_rm_part_of_part(part);
+  return rm_part && RM_ask_part_associativity_off(*rm_part);
+}
+
+void CM_part_s::SetAssociativityOff(bool off) const {
+  const auto rm_part = PART_ask_rm_part_of_part(part);
+  if (!rm_part) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  RM_set_part_associativity_off(*rm_part, off);
 }
 
 CM_part_s* PART_ask_cm_part_of_part(tag_t part) {

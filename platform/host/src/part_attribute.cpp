@@ -17,6 +17,7 @@ OM::AttributeId PART_attribute::m_infoUnitsAttId;
 OM::AttributeId PART_attribute::m_weightDataFlagsAttId;
 OM::AttributeId PART_attribute::m_containsProductInterfaceAttId;
 OM::AttributeId PART_attribute::m_sketchObjectCopyAttId;
+OM::AttributeId PART_attribute::m_associativityOffAttId;
 
 namespace {
 
@@ -31,6 +32,8 @@ const OM::AttributeDescriptor kAttributes[] = {
      nullptr, 3, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_containsProductInterface>},
     {&PART_attributeClassId, &PART_attribute::m_sketchObjectCopyAttId, "sketch_object_copy", nullptr, nullptr, 4,
      OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_sketchObjectCopy>},
+    {&PART_attributeClassId, &PART_attribute::m_associativityOffAttId, "associativity_off", nullptr, nullptr, 5,
+     OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_associativityOff>},
 };
 
 OM::ClassRegistration Registration() {
@@ -38,7 +41,7 @@ OM::ClassRegistration Registration() {
   r.name = "Kora::PART_attribute";
   r.class_id = &PART_attributeClassId;
   r.class_number = 1000;
-  r.attribute_count = 4;
+  r.attribute_count = 5;
   r.attributes = kAttributes;
   r.superclass = "Kora::RM_entity";
   r.schema_module = "Kora::PART";
@@ -165,4 +168,15 @@ bool RM_ask_part_contains_product_interface(const Kora::RM_part& rm_part) {
 void RM_set_part_contains_product_interface(const Kora::RM_part& rm_part, bool contains) {
   if (RM_ask_part_contains_product_interface(rm_part) == contains) return;
   OM_set_logical(Kora::HolderOf(rm_part), Kora::PART_attribute::m_containsProductInterfaceAttId, contains);
+}
+
+bool RM_ask_part_associativity_off(const Kora::RM_part& rm_part) {
+  const auto* holder = Kora::OM::TagToTypedPointer<Kora::PART_attribute>(PART_find_part_attribute(rm_part.askPart()),
+                                                                         Kora::PART_attributeClassId);
+  return holder != nullptr && holder->m_associativityOff;
+}
+
+void RM_set_part_associativity_off(const Kora::RM_part& rm_part, bool off) {
+  if (RM_ask_part_associativity_off(rm_part) == off) return;
+  OM_set_logical(Kora::HolderOf(rm_part), Kora::PART_attribute::m_associativityOffAttId, off);
 }

@@ -207,6 +207,8 @@ TEST_F(ExportToFile, UndoingTheExportEmptiesTheClipboard) {
 TEST_F(ExportToFile, ExportsToAFileCopyOrMove) {
   const std::string copy_file = FileName("copied.prt");
   const tag_t a = Line({0, 0, 0}, {1, 0, 0}), b = Point(0, 0, 2);
+  // The modeller's switch of the work part goes with the objects, and is saved with the new part.
+  PART_ask_cm_part_of_part(part_)->SetAssociativityOff(true);
   Export({a, b}, copy_file.c_str(), false, false, true);
   EXPECT_NE(TAG_ask_pointer_of_tag(a), nullptr);
   EXPECT_FALSE(PART_is_part_loaded_tol(copy_file.c_str())) << "the saved part is unloaded";
@@ -214,12 +216,12 @@ TEST_F(ExportToFile, ExportsToAFileCopyOrMove) {
   ASSERT_EQ(PART_open(copy_file.c_str(), &opened), 0) << PART_FILES_ask_last_failure().message;
   EXPECT_EQ(EntitiesOfType(opened, 3).size(), 1u);
   EXPECT_EQ(EntitiesOfType(opened, 2).size(), 1u);
+  EXPECT_TRUE(PART_ask_cm_part_of_part(opened)->AssociativityOff());
   PART_close(opened);
   CONTEXT_set_work_part(part_);
 
   // A move leaves copies in the new part, which stays in the session when it is not saved, and
   // deletes the sources by an update; the modeller's switch of the work part goes with them.
-  PART_ask_cm_part_of_part(part_)->associativity_off = true;
   SKUTIL_set_curve_color(part_, 77);
   tag_t target = NULL_TAG;
   Export({a}, FileName("moved.prt").c_str(), true, false, false, &target);
@@ -227,7 +229,7 @@ TEST_F(ExportToFile, ExportsToAFileCopyOrMove) {
   EXPECT_EQ(CONTEXT_ask_work_part(), part_);
   EXPECT_EQ(SKUTIL_ask_curve_color(target), 77) << "the part's display data go with the objects";
   EXPECT_EQ(EntitiesOfType(target, 3).size(), 1u);
-  EXPECT_TRUE(PART_ask_cm_part_of_part(target)->associativity_off);
+  EXPECT_TRUE(PART_ask_cm_part_of_part(target)->AssociativityOff());
   EXPECT_EQ(TAG_ask_pointer_of_tag(a), nullptr);
   EXPECT_EQ(EntitiesOfType(part_, 3).size(), 0u);
   EXPECT_EQ(EntitiesOfType(part_, 2).size(), 1u);

@@ -279,10 +279,10 @@ TEST_F(DetailsTest, OverridesReturnWhatTheyReplacedAndWinOverDefaults) {
 TEST_F(DetailsTest, APartModelledWithoutAssociativityGetsNoInteropFeatures) {
   PMAN_set_builtin("Gateway_JT_brep_associativity", "1");
   EXPECT_TRUE(Kora::Part::ForeignJt::InteropFeaturesEnabled(part_));
-  PART_ask_cm_part_of_part(part_)->associativity_off = true;
+  PART_ask_cm_part_of_part(part_)->SetAssociativityOff(true);
   EXPECT_FALSE(Kora::Part::ForeignJt::InteropFeaturesEnabled(part_));
   EXPECT_TRUE(Kora::Part::ForeignJt::InteropFeaturesEnabled(NULL_TAG));
-  PART_ask_cm_part_of_part(part_)->associativity_off = false;
+  PART_ask_cm_part_of_part(part_)->SetAssociativityOff(false);
   PMAN_clear_builtin("Gateway_JT_brep_associativity");
 }
 

@@ -17,8 +17,11 @@ struct CM_part_s {
   // (IPartModuleUtils::IsPartModuleUsed, kora/modelling_tasks.h); false while it is not loaded.
   bool HasPartModules() const;
   // Whether the part is modelled without associativity (the modeller's switch of the part): its
-  // imports make plain bodies, no features that follow their source.
-  bool associativity_off = false;
+  // imports make plain bodies, no features that follow their source. The switch belongs to the
+  // part, not to this record: it is undone and filed with the part, so a part read back keeps it.
+  // Setting it raises PART_ERR_NOT_A_PART when the record names no loaded part.
+  bool AssociativityOff() const;
+  void SetAssociativityOff(bool off) const;
 };
 CM_part_s* CM__ask_current_part_ptr();
 // The modeller's part record of a loaded part (null for a tag that names no loaded part); the

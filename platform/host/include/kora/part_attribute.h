@@ -28,10 +28,12 @@ class PART_attribute : public RM_entity {
   int32_t m_weightDataFlags = 0;  // the part's weight-data flags (update on save)
   bool m_containsProductInterface = false;
   bool m_sketchObjectCopy = false;  // the part was made to hold copies of sketch objects
+  bool m_associativityOff = false;  // the modeller's switch: the part is modelled without associativity
   static OM::AttributeId m_infoUnitsAttId;
   static OM::AttributeId m_weightDataFlagsAttId;
   static OM::AttributeId m_containsProductInterfaceAttId;
   static OM::AttributeId m_sketchObjectCopyAttId;
+  static OM::AttributeId m_associativityOffAttId;
 };
 
 extern OM::ClassIdentifier PART_attributeClassId;
@@ -70,3 +72,6 @@ void RM_set_part_weight_data_flags(const Kora::RM_part& rm_part, int flags);
 // members), undoable and filed; false until set.
 bool RM_ask_part_contains_product_interface(const Kora::RM_part& rm_part);
 void RM_set_part_contains_product_interface(const Kora::RM_part& rm_part, bool contains);
+// The modeller's associativity switch of the part (CM_part_s), undoable and filed; false until set.
+bool RM_ask_part_associativity_off(const Kora::RM_part& rm_part);
+void RM_set_part_associativity_off(const Kora::RM_part& rm_part, bool off);
