@@ -2,6 +2,9 @@
 // feature toggle and the prototype-in-work-part routine.
 #include <kora/assy.h>
 #include <kora/context.h>
+#include <kora/features.h>
+#include <kora/knowledge.h>
+#include <kora/om.h>
 #include <kora/part_load.h>
 #include <kora/part_structure.h>
 #include <kora/rm.h>
@@ -72,10 +75,13 @@ bool IsShipPart(const Kora::PART_part* part) {
   tag_t work = CONTEXT_ask_work_part();
   if (work != NULL_TAG && PART_cycle_by_type_and_subtype(work, 53, 80) != NULL_TAG) return true;
   if (part == nullptr) return false;
-  for (const auto& parms : PART_ask_feature_records(part->askTag())) {
-    const auto* rule = dynamic_cast<const Kora::QF_feature_parms*>(parms.get());
-    if (rule == nullptr || !rule->has_knowledge_link || rule->rule_instance_name.empty()) continue;
-    UString class_name(KF_ask_class_of_instance(work, rule->rule_instance_name.c_str()));
+  for (Kora::OM::Object* object : OM_ask_objects_of_part(part->askTag())) {
+    const tag_t feature = object->askTag();
+    if (!FREC_is_frec(feature)) continue;
+    const tag_t klink = KLINK_ask_klink_of_object(feature);
+    const std::string instance = klink != NULL_TAG ? KLINK_ask_instance_name(KLINK_ask_instance(klink)) : "";
+    if (instance.empty()) continue;
+    UString class_name(KF_ask_class_of_instance(work, instance.c_str()));
     for (const char* ship_class : kShipClasses) {
       if (class_name.equal_i(UString(ship_class))) return true;
     }

@@ -15,8 +15,6 @@ namespace {
 
 struct Structure {
   std::set<tag_t> not_cyclable;
-  std::map<tag_t, std::vector<std::shared_ptr<Kora::QF_feature_parms_base>>> features;
-  std::map<std::pair<tag_t, std::string>, std::string> instance_classes;
   std::set<tag_t> not_loaded;
   std::set<tag_t> subsets;
   std::map<tag_t, tag_t> fem_sources;
@@ -58,24 +56,6 @@ void ES_set_entity_cyclable(tag_t entity, bool cyclable) {
   } else {
     structure().not_cyclable.insert(entity);
   }
-}
-
-std::vector<std::shared_ptr<Kora::QF_feature_parms_base>> PART_ask_feature_records(tag_t part) {
-  auto it = structure().features.find(part);
-  return it != structure().features.end() ? it->second : std::vector<std::shared_ptr<Kora::QF_feature_parms_base>>{};
-}
-void PART_add_feature_record(tag_t part, std::shared_ptr<Kora::QF_feature_parms_base> parms) {
-  HOST_note_change();
-  structure().features[part].push_back(std::move(parms));
-}
-
-std::string KF_ask_class_of_instance(tag_t part, const char* instance_name) {
-  auto it = structure().instance_classes.find({part, instance_name ? instance_name : ""});
-  return it != structure().instance_classes.end() ? it->second : std::string();
-}
-void KF_set_class_of_instance(tag_t part, const char* instance_name, const char* class_name) {
-  HOST_note_change();
-  structure().instance_classes[{part, instance_name ? instance_name : ""}] = class_name ? class_name : "";
 }
 
 bool PART_is_fully_loaded(tag_t part) { return PART_is_part(part) && structure().not_loaded.count(part) == 0; }

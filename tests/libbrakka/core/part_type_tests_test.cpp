@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <kora/assy.h>
 #include <kora/context.h>
+#include <kora/features.h>
+#include <kora/knowledge.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_structure.h>
@@ -106,22 +108,18 @@ TEST_F(PartTypeTest, ShipPartByRuleClass) {
     SCOPED_TRACE(c.class_name);
     tag_t part = NewPart("rule" + std::to_string(n));
     std::string instance = "instance" + std::to_string(n++);
-    PART_add_feature_record(part, std::make_shared<Kora::QF_feature_parms_base>());  // not rule based
-    auto rule = std::make_shared<Kora::QF_feature_parms>();
-    rule->has_knowledge_link = c.link;
-    rule->rule_instance_name = instance;
-    PART_add_feature_record(part, rule);
+    FREC_create_feature(part, "PLAIN");  // no knowledge link
+    const tag_t feature = FREC_create_feature(part, "RULE");
+    // The part's own instance of the name links the feature; its class is not the one asked.
+    const int own = KF_set_class_of_instance(part, instance.c_str(), "qv_unrelated");
+    if (c.link) KLINK_link_object(feature, own);
     KF_set_class_of_instance(work, instance.c_str(), c.class_name);
     CONTEXT_set_work_part(work);
     EXPECT_EQ(Kora::Part::IsShipPart(Ptr(part)), c.ship);
   }
   // The class known only to the part's own instance manager does not count.
   tag_t part = NewPart("rule_own");
-  auto rule = std::make_shared<Kora::QF_feature_parms>();
-  rule->has_knowledge_link = true;
-  rule->rule_instance_name = "own";
-  PART_add_feature_record(part, rule);
-  KF_set_class_of_instance(part, "own", "qv_ship_decks");
+  KLINK_link_object(FREC_create_feature(part, "RULE"), KF_set_class_of_instance(part, "own", "qv_ship_decks"));
   CONTEXT_set_work_part(work);
   EXPECT_FALSE(Kora::Part::IsShipPart(Ptr(part)));
   // The same part while it is the work part.

@@ -6,6 +6,7 @@
 #include <kora/context.h>
 #include <kora/export_services.h>
 #include <kora/features.h>
+#include <kora/knowledge.h>
 #include <kora/assy.h>
 #include <kora/legacy_entity_data.h>
 #include <kora/part_files.h>
@@ -14,6 +15,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "export_part_fixture.h"
 
@@ -179,6 +181,32 @@ TEST_F(ClipboardPartData, ABodyIsDartWhenAFeatureOfItsNameRuleSaysExactlyDart) {
   EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(plain.body)) << "a feature of no knowledge application";
   EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(NULL_TAG));
   EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(part_));
+
+  // The import commands ask this of bodies read from files: the links and the instances are the
+  // part's own, so the part read back answers as before.
+  const std::string file = dir_ + "/darts.prt";
+  PART_set_filename_of_part(part_, file.c_str());
+  ASSERT_EQ(PART_save(part_, file.c_str()), 0);
+  const tag_t other = PART_create((dir_ + "/other.prt").c_str(), PART_UNITS_MM);
+  CONTEXT_set_work_part(other);
+  PART_close(part_);
+  KBL__reset();
+  tag_t reopened = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &reopened), 0) << PART_FILES_ask_last_failure().message;
+  // The host files no body references: each reopened feature gets its own again, so that what the
+  // check reads from the file is the knowledge alone.
+  std::map<std::string, tag_t> bodies;
+  for (Kora::OM::Object* o : OM_ask_objects_of_part(reopened)) {
+    const tag_t feature = o->askTag();
+    if (!FREC_is_frec(feature)) continue;
+    const tag_t body = FREC_ask_body_eid(feature);
+    BREF_create_bref(feature, NULL_TAG, BREF_ask_kernel_tag_of_solid(body));
+    bodies[FREC_ask_name(feature)] = body;
+  }
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_TRUE(Kora::Part::ImportUtils::CheckForDart(bodies["DART_FEATURE"]));
+  EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(bodies["DARTS_FEATURE"]));
+  EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(bodies["PLAIN"]));
 }
 
 }  // namespace

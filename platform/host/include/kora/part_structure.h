@@ -1,6 +1,6 @@
 // Part structure queries of the host as the part-type tests and the save traverser ask them:
-// entities of a part by type, cyclable entities, feature records with rule-based parameters, the
-// knowledge instance manager, load and subset states, simulation source parts, linked child
+// entities of a part by type, cyclable entities, rule-based feature parameters, load and subset
+// states, simulation source parts, linked child
 // parts, temporary file names and occurrence prototypes. The host keeps the facts that its other
 // libraries would give here; tests and the host's loaders set them. The assembly structure is the
 // assembly library's (<kora/assy.h>).
@@ -23,12 +23,9 @@ class QF_feature_parms_base {
   virtual ~QF_feature_parms_base() = default;
 };
 
-class QF_feature_parms : public QF_feature_parms_base {
- public:
-  // The knowledge link of the feature and the name of its rule instance ("" when it has none).
-  bool has_knowledge_link = false;
-  std::string rule_instance_name;
-};
+// The parameters of a rule-based feature; its knowledge link is the feature record's own
+// (KLINK_ask_klink_of_object, kora/knowledge.h).
+class QF_feature_parms : public QF_feature_parms_base {};
 
 }  // namespace Kora
 
@@ -40,13 +37,6 @@ tag_t PART_cycle_by_type_and_subtype(tag_t part, int type, int subtype);
 // A live entity is cyclable unless marked otherwise (entities being deleted, internal ones).
 bool ES_is_entity_cyclable(tag_t entity);
 void ES_set_entity_cyclable(tag_t entity, bool cyclable);
-
-// ---- Features and knowledge ---------------------------------------------------------------------
-std::vector<std::shared_ptr<Kora::QF_feature_parms_base>> PART_ask_feature_records(tag_t part);
-void PART_add_feature_record(tag_t part, std::shared_ptr<Kora::QF_feature_parms_base> parms);
-// The class name of a rule instance in the part's instance manager; "" when unknown.
-std::string KF_ask_class_of_instance(tag_t part, const char* instance_name);
-void KF_set_class_of_instance(tag_t part, const char* instance_name, const char* class_name);
 
 // ---- Load states -------------------------------------------------------------------------------
 // A live part is fully loaded unless marked otherwise.
