@@ -56,6 +56,18 @@ PART_attribute* HolderOf(const RM_part& rm_part) {
   return static_cast<PART_attribute*>(OM_ask_object_of_tag(PART_ensure_part_attribute(rm_part.askPart())));
 }
 
+// A logical field of the part's attribute: false while the part has none; set undoably, and only
+// when it changes, so that an equal value leaves the part unmodified.
+bool AskFlag(const RM_part& rm_part, bool PART_attribute::*field) {
+  const auto* holder =
+      OM::TagToTypedPointer<PART_attribute>(PART_find_part_attribute(rm_part.askPart()), PART_attributeClassId);
+  return holder != nullptr && holder->*field;
+}
+
+void SetFlag(const RM_part& rm_part, bool PART_attribute::*field, const OM::AttributeId& attribute, bool value) {
+  if (AskFlag(rm_part, field) != value) OM_set_logical(HolderOf(rm_part), attribute, value);
+}
+
 // The attribute of each part, noted when it is made or settled; an entry is trusted while it names
 // a live attribute of that part. A part whose entry fails (its attribute deleted, or brought back
 // by an undo) is scanned, which never makes one.
@@ -160,23 +172,18 @@ void RM_set_part_weight_data_flags(const Kora::RM_part& rm_part, int flags) {
 }
 
 bool RM_ask_part_contains_product_interface(const Kora::RM_part& rm_part) {
-  const auto* holder = Kora::OM::TagToTypedPointer<Kora::PART_attribute>(PART_find_part_attribute(rm_part.askPart()),
-                                                                         Kora::PART_attributeClassId);
-  return holder != nullptr && holder->m_containsProductInterface;
+  return Kora::AskFlag(rm_part, &Kora::PART_attribute::m_containsProductInterface);
 }
 
 void RM_set_part_contains_product_interface(const Kora::RM_part& rm_part, bool contains) {
-  if (RM_ask_part_contains_product_interface(rm_part) == contains) return;
-  OM_set_logical(Kora::HolderOf(rm_part), Kora::PART_attribute::m_containsProductInterfaceAttId, contains);
+  Kora::SetFlag(rm_part, &Kora::PART_attribute::m_containsProductInterface,
+                Kora::PART_attribute::m_containsProductInterfaceAttId, contains);
 }
 
 bool RM_ask_part_associativity_off(const Kora::RM_part& rm_part) {
-  const auto* holder = Kora::OM::TagToTypedPointer<Kora::PART_attribute>(PART_find_part_attribute(rm_part.askPart()),
-                                                                         Kora::PART_attributeClassId);
-  return holder != nullptr && holder->m_associativityOff;
+  return Kora::AskFlag(rm_part, &Kora::PART_attribute::m_associativityOff);
 }
 
 void RM_set_part_associativity_off(const Kora::RM_part& rm_part, bool off) {
-  if (RM_ask_part_associativity_off(rm_part) == off) return;
-  OM_set_logical(Kora::HolderOf(rm_part), Kora::PART_attribute::m_associativityOffAttId, off);
+  Kora::SetFlag(rm_part, &Kora::PART_attribute::m_associativityOff, Kora::PART_attribute::m_associativityOffAttId, off);
 }
