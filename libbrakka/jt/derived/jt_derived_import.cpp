@@ -315,6 +315,8 @@ int Importer::Import(OM::Set* objects) {
   try {
     result = ImportThroughPartition();
     if (result == 0) result = ReadJtFile(objects);
+    // The part now holds what the managed dataset held, so it no longer stands for the dataset.
+    if (ForeignData* data = AskForeignData(m_partTag)) data->RemoveDmDatasetId();
     // Listeners of completely read parts hear of the data the import added.
     PART__notify_part_read(m_partTag);
     const PART_foreign_import_jt_cbdata_s end{m_partTag, PART_jt_has_precise_data_imported(m_partTag)};

@@ -31,7 +31,7 @@ OM::AttributeId JtReferenceManager::m_keysAttId, JtReferenceManager::m_typesAttI
 OM::AttributeId ForeignData::m_missingJtFileReportedAttId, ForeignData::m_foreignFilenameAttId,
     ForeignData::m_foreignSourceMissingAttId;
 OM::AttributeId ForeignData::m_boundingBoxAttId, ForeignData::m_boundingBoxStateAttId,
-    ForeignData::m_jtOverrideRefsAttId;
+    ForeignData::m_jtOverrideRefsAttId, ForeignData::m_dmDatasetIdAttId;
 
 namespace {
 
@@ -49,7 +49,7 @@ const OM::AttributeDescriptor kAttributes[] = {
     FD_ATT(m_missingJtFileReported, 10, OM_ATT_LOGICAL),  FD_ATT(m_foreignFilename, 11, OM_ATT_TEXT),
     FD_ATT(m_foreignSourceMissing, 12, OM_ATT_LOGICAL),
     FD_ATT_N(m_boundingBox, 13, OM_ATT_REAL, 6),         FD_ATT(m_boundingBoxState, 14, OM_ATT_INT),
-    FD_ATT(m_jtOverrideRefs, 15, OM_ATT_TEXT),
+    FD_ATT(m_jtOverrideRefs, 15, OM_ATT_TEXT),           FD_ATT(m_dmDatasetId, 16, OM_ATT_TEXT),
 };
 #undef FD_ATT
 #undef FD_ATT_N
@@ -225,6 +225,12 @@ void ForeignData::InsertJtOverrideRef(const char* file) {
 }
 
 void ForeignData::ClearJtOverrideRefs() { OM_set_text(this, m_jtOverrideRefsAttId, ""); }
+
+void ForeignData::SetDmDatasetId(const char* id) { OM_set_text(this, m_dmDatasetIdAttId, id ? id : ""); }
+
+void ForeignData::RemoveDmDatasetId() {
+  if (m_dmDatasetId != nullptr && m_dmDatasetId[0] != '\0') OM_set_text(this, m_dmDatasetIdAttId, "");
+}
 
 void ForeignData::RemoveJtFileContentsCache() {
   OM_set_logical(this, m_hasJtFileContentsCacheAttId, false);

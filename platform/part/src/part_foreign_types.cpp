@@ -276,6 +276,8 @@ tag_t QKMGR_foreign_make_tmp_part(const char* foreign_file, const char* part_nam
   if (!RTENV_ask_qkmanager_active() || foreign_file == nullptr) return NULL_TAG;
   const tag_t part = PART_create_part_with_check(part_name, -1, units, nullptr, false);
   PART_set_transient_object(part, true);
+  // The part stands for the managed dataset until its data are imported.
+  if (part != NULL_TAG) Kora::Part::EstablishForeignData(part)->SetDmDatasetId(foreign_file);
   QvPartTable()[foreign_file] = part_name != nullptr ? part_name : "";
   return part;
 }

@@ -765,5 +765,24 @@ TEST_F(DerivedImportTest, ReaderOptionsFollowWhatIsRead) {
   }
 }
 
+// A temporary part made for a managed JT dataset stands for that dataset only until its data are
+// read into it; a read that finds nothing to import leaves it standing.
+TEST_F(DerivedImportTest, AManagedPartStopsStandingForItsDatasetOnceItsDataAreRead) {
+  const std::string jt = WriteJt("managed.jt", kFacetsAndBrep);
+  RTENV_set_qkmanager_active(true);
+  part_ = QKMGR_foreign_make_tmp_part(jt.c_str(), "managed_part", nullptr, PART_UNITS_MM);
+  RTENV_set_qkmanager_active(false);
+  ASSERT_NE(part_, NULL_TAG);
+  ASSERT_STREQ(Kora::Part::AskForeignData(part_)->AskDmDatasetId(), jt.c_str());
+  MakeJtDerived(jt);
+
+  Importer nothing(part_, jt);
+  EXPECT_EQ(nothing.Import(nullptr), 0);
+  EXPECT_STREQ(Kora::Part::AskForeignData(part_)->AskDmDatasetId(), jt.c_str());
+
+  ASSERT_EQ(FirstRead(jt), 0);
+  EXPECT_STREQ(Kora::Part::AskForeignData(part_)->AskDmDatasetId(), "");
+}
+
 }  // namespace
 }  // namespace jt_test

@@ -67,6 +67,11 @@ class ForeignData : public OM::StorableObject {
   void InsertJtOverrideRef(const char* file);
   // Empties the text, logging the object for undo first.
   void ClearJtOverrideRefs();
+  // The data-management dataset a temporary part was made from ("" for none). It stands only
+  // until the part's data are imported: from then on the part holds what the dataset held.
+  const char* AskDmDatasetId() const { return m_dmDatasetId ? m_dmDatasetId : ""; }
+  void SetDmDatasetId(const char* id);
+  void RemoveDmDatasetId();
 
   bool m_derivedFromForeign = false;
   char* m_foreignTypeName = nullptr;
@@ -83,9 +88,10 @@ class ForeignData : public OM::StorableObject {
   double m_boundingBox[6] = {};
   char* m_jtOverrideRefs = nullptr;
   int32_t m_boundingBoxState = 0;
+  char* m_dmDatasetId = nullptr;
 
   static OM::AttributeId m_missingJtFileReportedAttId, m_foreignFilenameAttId, m_foreignSourceMissingAttId;
-  static OM::AttributeId m_boundingBoxAttId, m_boundingBoxStateAttId, m_jtOverrideRefsAttId;
+  static OM::AttributeId m_boundingBoxAttId, m_boundingBoxStateAttId, m_jtOverrideRefsAttId, m_dmDatasetIdAttId;
   static OM::AttributeId m_derivedFromForeignAttId, m_foreignTypeNameAttId, m_hasJtImportedStateAttId,
       m_jtImportedStateAttId, m_hasJtSmartLWStateAttId, m_jtSmartLWStateAttId, m_hasJtFileContentsCacheAttId,
       m_jtFileContentsCacheAttId, m_omnidexDataImportedAttId;
