@@ -145,6 +145,9 @@ BRAKKA_EXPORT bool ReuseJtFacets();
 // Whether an import that read the bodies drops the mass values the part asserted before
 // (QV_ENABLE_JT_MASS_PROPS enabled; read once).
 BRAKKA_EXPORT bool JtMassPropertiesEnabled();
+// Whether an import updates what it changed in the part outside a local update context of the part
+// (QKII_DISABLE_JT_IMPORT_LOCAL_CONTEXT set; read once).
+BRAKKA_EXPORT bool JtImportLocalContextDisabled();
 BRAKKA_EXPORT bool ConsistentJtPartMode();
 BRAKKA_EXPORT ImportPmiRefGeomOption AskPmiOption();
 BRAKKA_EXPORT PreciseDataOption AskPreciseDataOption();

@@ -305,9 +305,13 @@ int Importer::Import(OM::Set* objects) {
   // that the lock is always put back.
   const bool unlocked = UPDATE_ask_updates_locked() && !UPDATE_is_running() && PART_foreign_jt_has_jt_smart_lw(m_partTag);
   if (unlocked) UPDATE_lock_updates(false);
+  // What the read changes in the part is brought up to date within the part, unless updates stay
+  // locked, in which case it waits for the update after the lock.
+  const bool local_context = !UPDATE_ask_updates_locked() && !JtImportLocalContextDisabled();
   const bool was_transient = m_transientMod && PART_set_transient_mod(m_partTag);
   SYS_TIMER_t timer = SYS_TIMER_create();
   SYS_TIMER_start(timer);
+  if (local_context) UPDATE_start_local_context(m_partTag);
   const PART_foreign_import_jt_cbdata_s start{m_partTag, m_readBrep};
   Notify(PART_FOREIGN_START_IMPORT_JT_REASON, &start);
   int result = 0;
@@ -329,6 +333,14 @@ int Importer::Import(OM::Set* objects) {
     held = e.Clone();
   }
   RemoveAssertedMassAttributes(m_partTag);
+  if (local_context) {
+    try {
+      UPDATE_end_local_context(m_partTag);
+    } catch (Error::Exception& e) {
+      e.AddSourcePlace(__FILE__, __LINE__);
+      if (!held) held = e.Clone();
+    }
+  }
   if (unlocked) UPDATE_lock_updates(true);
   if (m_transientMod && !was_transient) PART_clear_transient_mod(m_partTag);
   SYS_TIMER_delete(timer);

@@ -42,6 +42,7 @@ struct OptionState {
   std::optional<bool> colour_recovery;
   std::optional<bool> reuse_facets;
   std::optional<bool> jt_mass_props;
+  std::optional<bool> no_import_local_context;
   std::optional<int> pmi_default;
   std::optional<UNITS_length_e> default_units;
   bool default_units_logged = false;
@@ -155,6 +156,14 @@ bool JtMassPropertiesEnabled() {
   OptionState& s = Options();
   if (!s.jt_mass_props) s.jt_mass_props = EnvironmentVariable("QV_ENABLE_JT_MASS_PROPS").IsEnabled();
   return *s.jt_mass_props;
+}
+
+bool JtImportLocalContextDisabled() {
+  OptionState& s = Options();
+  if (!s.no_import_local_context) {
+    s.no_import_local_context = EnvironmentVariable("QKII_DISABLE_JT_IMPORT_LOCAL_CONTEXT").IsSet();
+  }
+  return *s.no_import_local_context;
 }
 
 ImportPmiRefGeomOption AskPmiOption() {

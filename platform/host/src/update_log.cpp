@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <utility>
 
 namespace {
@@ -78,13 +79,63 @@ void DeleteObject(tag_t tag) {
 
 // Deletes each logged object that still lives, noting its part modified; answers how many.
 int DeleteLogged(const std::vector<tag_t>& doomed);
+
+// The open local update contexts by part: how deeply each is open and the entities of the part
+// logged for update meanwhile, in the order logged.
+struct LocalContext {
+  int depth = 0;
+  std::vector<tag_t> to_update;
+};
+std::map<tag_t, LocalContext>& LocalContexts() {
+  static std::map<tag_t, LocalContext> contexts;
+  return contexts;
+}
+
+// The log an entity logged for update goes to: its part's local context while one is open.
+std::vector<tag_t>& UpdateLogOf(tag_t entity) {
+  if (LocalContexts().empty()) return ToUpdate();
+  Kora::OM::Object* object = TAG_ask_pointer_of_tag(entity);
+  const auto it = object != nullptr ? LocalContexts().find(OM_ask_owning_part(object)) : LocalContexts().end();
+  return it != LocalContexts().end() ? it->second.to_update : ToUpdate();
+}
+
+bool IsInLocalContext(tag_t entity) {
+  for (const auto& [part, context] : LocalContexts()) {
+    if (std::find(context.to_update.begin(), context.to_update.end(), entity) != context.to_update.end()) return true;
+  }
+  return false;
+}
 }  // namespace
 
-void UPDATE_log_entity_to_update(tag_t entity) { Log(ToUpdate(), entity); }
-void UPDATE_log_entity_to_be_updated(tag_t entity) { Log(g_running ? ToBeUpdated() : ToUpdate(), entity); }
+void UPDATE_log_entity_to_update(tag_t entity) { Log(UpdateLogOf(entity), entity); }
+void UPDATE_log_entity_to_be_updated(tag_t entity) { Log(g_running ? ToBeUpdated() : UpdateLogOf(entity), entity); }
 bool UPDATE_is_object_logged(tag_t entity) {
-  return UPDATE_is_entity_logged(entity) || UPDATE_is_object_logged_to_be_updated(entity);
+  return UPDATE_is_entity_logged(entity) || UPDATE_is_object_logged_to_be_updated(entity) ||
+         (entity != NULL_TAG && IsInLocalContext(entity));
 }
+
+void UPDATE_start_local_context(tag_t part) {
+  if (part != NULL_TAG) ++LocalContexts()[part].depth;
+}
+
+int UPDATE_end_local_context(tag_t part) {
+  const auto it = LocalContexts().find(part);
+  if (it == LocalContexts().end()) return 0;
+  if (--it->second.depth > 0) return 0;
+  // The context is closed first, so that what the updates log goes to the operation's update.
+  const std::vector<tag_t> to_update = std::move(it->second.to_update);
+  LocalContexts().erase(it);
+  int updated = 0;
+  for (tag_t tag : to_update) {
+    if (Kora::RM_entity* entity = LiveEntity(tag)) {
+      entity->update();
+      ++updated;
+    }
+  }
+  return updated;
+}
+
+bool UPDATE_is_local_context_open(tag_t part) { return LocalContexts().count(part) != 0; }
 bool UPDATE_is_object_logged_to_be_updated(tag_t entity) {
   return entity != NULL_TAG && std::find(ToBeUpdated().begin(), ToBeUpdated().end(), entity) != ToBeUpdated().end();
 }

@@ -784,5 +784,52 @@ TEST_F(DerivedImportTest, AManagedPartStopsStandingForItsDatasetOnceItsDataAreRe
   EXPECT_STREQ(Kora::Part::AskForeignData(part_)->AskDmDatasetId(), "");
 }
 
+// What the read changes in the part is updated within the part before the import ends, unless the
+// variable turns that off or the caller keeps updates locked: then it waits for the next update.
+TEST_F(DerivedImportTest, AnImportUpdatesWhatItChangedWithinThePart) {
+  const std::string jt = WriteJt("local.jt", kFacetsAndBrep);
+  struct Case {
+    const char* name;
+    bool disabled, locked, waits;
+  };
+  const Case cases[] = {{"local context", false, false, false},
+                        {"variable set", true, false, true},
+                        {"updates locked", false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.disabled) setenv("QKII_DISABLE_JT_IMPORT_LOCAL_CONTEXT", "1", 1);
+    Kora::Part::ForeignJt::ResetOptions();
+    PART_jt_remove_file_information(part_);
+    MakeJtDerived(jt);
+    // A solid the read made is changed by the read's end, as the listeners of a finished import do.
+    struct Seen {
+      tag_t part;
+      tag_t logged = NULL_TAG;
+    } seen{part_};
+    const auto cb = CALLBACK_add_function(
+        CALLBACK_add_reason(PART_FOREIGN_END_IMPORT_JT_REASON),
+        [](int, const void*, void* data) {
+          auto* s = static_cast<Seen*>(data);
+          for (Kora::OM::Object* o : OM_ask_objects_of_part(s->part)) {
+            if (!RM_is_entity(o->askTag())) continue;
+            s->logged = o->askTag();
+            UPDATE_log_entity_to_update(s->logged);
+            return;
+          }
+        },
+        &seen);
+    const bool was_locked = UPDATE_lock_updates(c.locked);
+    const int result = FirstRead(jt);
+    UPDATE_lock_updates(was_locked);
+    CALLBACK_remove_function(cb);
+    ASSERT_EQ(result, 0);
+    ASSERT_NE(seen.logged, NULL_TAG);
+    EXPECT_EQ(UPDATE_is_object_logged(seen.logged), c.waits);
+    EXPECT_FALSE(UPDATE_is_local_context_open(part_));
+    UPDATE_clear_logs();
+    unsetenv("QKII_DISABLE_JT_IMPORT_LOCAL_CONTEXT");
+  }
+}
+
 }  // namespace
 }  // namespace jt_test

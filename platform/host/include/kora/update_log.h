@@ -69,6 +69,14 @@ int UPDATE_do_update_counting(int mark, int* n_errors);
 // first update after the lock is lifted. Locking answers whether updates were locked before.
 bool UPDATE_lock_updates(bool locked);
 bool UPDATE_ask_updates_locked();
+// A part's local update context: while one is open, entities of the part logged for update wait
+// in it rather than for the operation's update, and ending it updates those that still live, so
+// that a change confined to one part is brought up to date within it. Contexts nest per part; the
+// outermost end does the update and answers how many entities it updated (0 for an inner end or
+// a part with no open context). What those updates log goes to the operation's update.
+void UPDATE_start_local_context(tag_t part);
+int UPDATE_end_local_context(tag_t part);
+bool UPDATE_is_local_context_open(tag_t part);
 // How many updates UPDATE_do_update has run in this process.
 int UPDATE_ask_n_updates();
 // The same update, hidden: it shows no message and the part navigator hears nothing of it (no
