@@ -11,6 +11,7 @@
 #include <kora/error.h>
 #include <kora/foreign_file_types.h>
 #include <kora/mach.h>
+#include <kora/occ.h>
 #include <kora/occ_parts.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
@@ -321,6 +322,11 @@ int Importer::Import(OM::Set* objects) {
     if (result == 0) result = ReadJtFile(objects);
     // The part now holds what the managed dataset held, so it no longer stands for the dataset.
     if (ForeignData* data = AskForeignData(m_partTag)) data->RemoveDmDatasetId();
+    // Bodies replaced by a precise read are shown again in the assemblies that use the part.
+    if (PART_foreign_jt_ask_update_type(m_partTag) == PART_JT_UPDATE_PRECISE &&
+        PART_ask_occ_part_of_part(m_partTag) != NULL_TAG) {
+      OCC_recreate_missing_lwos_for_breps(m_partTag);
+    }
     // Listeners of completely read parts hear of the data the import added.
     PART__notify_part_read(m_partTag);
     const PART_foreign_import_jt_cbdata_s end{m_partTag, PART_jt_has_precise_data_imported(m_partTag)};

@@ -2,6 +2,7 @@
 // reference sets, the part references of assemblies, the work occurrence of the context, and the
 // look-up indexes of components, children, roots and reference sets.
 #include <kora/assy.h>
+#include <kora/bref.h>
 #include <kora/context.h>
 #include <kora/design_occurrence.h>
 #include <kora/error.h>
@@ -1148,6 +1149,24 @@ std::vector<tag_t> OCC_cycle_ents_in_part_occ(tag_t part_occ, int type) {
   std::vector<tag_t> out;
   for (tag_t proto : prototypes) out.push_back(OCC_find_occurrence(part_occ, proto, true));
   return out;
+}
+
+int OCC_recreate_missing_lwos_for_breps(tag_t part) {
+  int made = 0;
+  for (tag_t part_occ : OCC_ask_part_occs_for_object(part)) {
+    PartOcc* p = AskPartOcc(part_occ);
+    if (ShownPart(p) != part) continue;
+    for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
+      const tag_t tag = o->askTag();
+      if (!RM_is_entity(tag) || RM_ask_entity_type(tag) != RM_solid_type || BREF_ask_kernel_tag_of_solid(tag) == 0) {
+        continue;
+      }
+      if (FindEntityOcc(p, o, false) != NULL_TAG) continue;
+      FindEntityOcc(p, o, true);
+      ++made;
+    }
+  }
+  return made;
 }
 
 void OCC_reject_occurrence(tag_t tag) {

@@ -7,6 +7,9 @@
 #include <facet/facet_jt_partition.h>
 #include <facet/facet_topols.h>
 #include <kora/callback.h>
+#include <kora/part_attribute.h>
+#include <kora/occ.h>
+#include <kora/bref.h>
 #include <kora/collections.h>
 #include <kora/context.h>
 #include <kora/dss.h>
@@ -829,6 +832,26 @@ TEST_F(DerivedImportTest, AnImportUpdatesWhatItChangedWithinThePart) {
     UPDATE_clear_logs();
     unsetenv("QKII_DISABLE_JT_IMPORT_LOCAL_CONTEXT");
   }
+}
+
+// The bodies a precise read makes are shown in the assemblies that already use the part.
+TEST_F(DerivedImportTest, APreciseReadShowsItsBodiesInTheAssembliesUsingThePart) {
+  const std::string jt = WriteJt("shown.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  const tag_t assembly = PART_create("shown_assembly", PART_UNITS_MM);
+  ASSERT_NE(ASSY_create_component(assembly, part_, "C", nullptr, ""), NULL_TAG);
+  const tag_t part_occ = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly)).at(0);
+
+  ASSERT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  int breps = 0;
+  for (Kora::OM::Object* o : OM_ask_objects_of_part(part_)) {
+    const tag_t tag = o->askTag();
+    if (!RM_is_entity(tag) || RM_ask_entity_type(tag) != RM_solid_type || BREF_ask_kernel_tag_of_solid(tag) == 0) continue;
+    ++breps;
+    EXPECT_NE(OCC_find_occurrence(part_occ, tag, false), NULL_TAG) << tag;
+  }
+  EXPECT_GT(breps, 0);
 }
 
 }  // namespace

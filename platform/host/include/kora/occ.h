@@ -73,6 +73,10 @@ void OCC_find_occurrences_of_solid_sub_bodies(tag_t part_occ, tag_t body, int co
 // part's attribute and part references, which carry records and are never shown) that the
 // component's reference set shows, as occurrences in the part occurrence, in tag order.
 std::vector<tag_t> OCC_cycle_ents_in_part_occ(tag_t part_occ, int type);
+// Makes the entity occurrences that B-rep bodies of the part (solid entities holding a kernel
+// body) lack in the live part occurrences showing the part, as bodies a read replaced need in the
+// assemblies that show them; answers how many it made.
+int OCC_recreate_missing_lwos_for_breps(tag_t part);
 // Raises ASSY_ERR_OCCURRENCE_WRITE ("Attempt to write illegally to occurrence tag %x") for an
 // occurrence; nothing for any other tag.
 void OCC_reject_occurrence(tag_t tag);
