@@ -196,6 +196,36 @@ TEST_F(InterfaceHostServices, TheUpdateRunsLoggedEntitiesAndTellsThoseLoggedForD
   EXPECT_FALSE(UPDATE_is_object_logged_to_delete(companion));
 }
 
+// Entities of a part with an open local context wait in it, through nested opens, and are updated
+// by the outermost end; entities of other parts still wait for the operation's update.
+TEST_F(InterfaceHostServices, ALocalUpdateContextUpdatesItsPartsEntitiesWhenItEnds) {
+  UPDATE_clear_logs();
+  const tag_t home = part_;
+  ExpHolder* inside = Holder(NULL_TAG);
+  ExpHolder* gone = Holder(NULL_TAG);
+  part_ = PART_create("local_context_other", PART_UNITS_MM);
+  ExpHolder* outside = Holder(NULL_TAG);
+  UPDATE_start_local_context(home);
+  UPDATE_start_local_context(home);
+  UPDATE_log_entity_to_update(inside->askTag());
+  UPDATE_log_entity_to_update(gone->askTag());
+  UPDATE_log_entity_to_update(outside->askTag());
+  OM_delete_object_of_tag(gone->askTag());
+  EXPECT_TRUE(UPDATE_is_object_logged(inside->askTag()));
+  EXPECT_EQ(UPDATE_ask_entities_to_update(), std::vector<tag_t>{outside->askTag()});
+
+  EXPECT_EQ(UPDATE_end_local_context(home), 0);
+  EXPECT_TRUE(UPDATE_is_local_context_open(home));
+  EXPECT_EQ(inside->updates, 0);
+  EXPECT_EQ(UPDATE_end_local_context(home), 1);
+  EXPECT_FALSE(UPDATE_is_local_context_open(home));
+  EXPECT_EQ(inside->updates, 1);
+  EXPECT_FALSE(UPDATE_is_object_logged(inside->askTag()));
+  EXPECT_EQ(outside->updates, 0);
+  EXPECT_EQ(UPDATE_end_local_context(home), 0);
+  UPDATE_clear_logs();
+}
+
 // ---- Navigator nodes ----------------------------------------------------------------------------------
 
 TEST_F(InterfaceHostServices, NavigatorNodesLastUntilRemoved) {
