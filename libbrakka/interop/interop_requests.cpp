@@ -1,19 +1,331 @@
-// The file services of interoperation requests.
+// Interoperation requests: the bookmark of the displayed assembly sent to the viewer, into a file
+// with the JT files copied beside it or over a socket, after the parts changed since their last
+// translation are translated again into the session's temporary folder.
+#include <interop/interop_jt_spec.h>
+#include <interop/qkinterop_internal.h>
+#include <kora/callback.h>
 #include <kora/cfi.h>
+#include <kora/cfi_files.h>
+#include <kora/cfi_storage.h>
+#include <kora/context.h>
 #include <kora/error.h>
+#include <kora/interop_bookmark_files.h>
+#include <kora/interop_host.h>
+#include <kora/mach.h>
+#include <kora/occ.h>
+#include <kora/occ_instances.h>
+#include <kora/part.h>
+#include <kora/prom.h>
+#include <kora/refset_names.h>
+#include <kora/sm.h>
 #include <kora/syss_files.h>
+#include <kora/syslog.h>
+#include <kora/undo.h>
+#include <lvtrans.h>
 #include <qkinterop_requests.h>
+#include <qkinterop_session.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
+
+using Kora::QKINTEROP;
+using Kora::QKINTEROP_part_info;
+using Kora::QKINTEROP_part_info_map;
+using Kora::QKINTEROP_socket_writer;
 
 // The host's callers know the file service's failures as 640000 + n.
 constexpr int kHostFileErrorBase = 640000;
 constexpr int kErrNoSuchFile = kHostFileErrorBase + 1;
 constexpr int kErrAccessDenied = kHostFileErrorBase + 10;
 constexpr int kErrFileSystem = kHostFileErrorBase + (CFI_ERR_IO - CFI_ERR_BASE);
+constexpr int kFileLayerToHostOffset = CFI_ERR_BASE - kHostFileErrorBase;
 
+constexpr int kFileTypeLcxml = CFI_FILE_TYPE_LCXML_RETAINED;
+
+struct SmText {
+  char* text = nullptr;
+  explicit SmText(char* t = nullptr) : text(t) {}
+  ~SmText() { SM_free(text); }
+  SmText(const SmText&) = delete;
+  SmText& operator=(const SmText&) = delete;
+};
+
+// What each part's translation of a request needs beside the part.
+struct RequestContext {
+  QKINTEROP* session;
+  const char* folder;  // the bookmark file's folder; null for socket requests
+  bool no_copy;
+};
+
+QKINTEROP* Session() {
+  auto* session = dynamic_cast<QKINTEROP*>(INTEROP_lookup_by_type(0));
+  KORA_ASSERT(session != nullptr);
+  return session;
+}
+
+QKINTEROP_socket_writer* Writer(QKINTEROP* session) {
+  auto* writer = dynamic_cast<QKINTEROP_socket_writer*>(session->get_socket_writer());
+  KORA_ASSERT(writer != nullptr);
+  return writer;
+}
+
+bool Exists(const std::string& file) { return !file.empty() && CFI_is_file(file.c_str()); }
+
+std::string JtFileIn(const char* folder, const std::string& leaf) {
+  std::string file;
+  if (folder == nullptr || CFI_merge_filespec(folder, (leaf + ".jt").c_str(), CFI_FILE_TYPE_NONE, &file) != 0) {
+    return "";
+  }
+  return file;
+}
+
+void RemovePartVersion(int /*reason*/, const void* call_data, void* map) {
+  static_cast<Kora::OM_tag_int_map*>(map)->Remove(*static_cast<const tag_t*>(call_data));
+}
+
+// The next translation number of the part. The first translation of the session makes the map of
+// numbers, which forgets a part the host deletes; undoing its making takes that callback away too.
+int NextTranslationNumber(QKINTEROP* session, tag_t part) {
+  auto* versions = static_cast<Kora::OM_tag_int_map*>(OM_ask_pointer(session, QKINTEROP::jt_versionsAttId));
+  int number = 1;
+  if (versions != nullptr) {
+    number = session->get_version_for_part(part) + 1;
+  } else {
+    versions = Kora::OM_tag_int_mapFactory::create(nullptr);
+    OM_set_pointer(session, QKINTEROP::jt_versionsAttId, versions);
+    auto* registered = new CALLBACK_registered_fn_s(
+        CALLBACK_add_function(PART_delete_part_reason, RemovePartVersion, versions));
+    UNDO_set_handler(
+        [](void* record) { CALLBACK_remove_function(*static_cast<CALLBACK_registered_fn_s*>(record)); },
+        [](void* record) { delete static_cast<CALLBACK_registered_fn_s*>(record); }, registered);
+  }
+  versions->Insert(part, number);
+  return number;
+}
+
+// The live objects of the translation: a promotion that is gone is followed to its occurrence, and
+// what stays dead is left out.
+std::vector<tag_t> LiveObjects(int count, const tag_t* objects) {
+  std::vector<tag_t> live;
+  for (int i = 0; i < count; ++i) {
+    tag_t object = objects[i];
+    while (TAG_ask_pointer_of_tag(object) == nullptr && object != NULL_TAG && PROM_is_object_a_promotion(object)) {
+      object = PROM_ask_occurrence(object);
+    }
+    if (TAG_ask_pointer_of_tag(object) != nullptr) live.push_back(object);
+  }
+  return live;
+}
+
+std::vector<tag_t> ObjectsOfRefset(tag_t part, const char* name) {
+  if (std::strcmp(name, "Empty") == 0) return {};
+  tag_t refset = NULL_TAG;
+  if (std::strcmp(name, "None") != 0) {
+    refset = ASSY_find_ref_from_name(part, name);
+    if (refset == NULL_TAG) return {};
+  }
+  int count = 0;
+  tag_t* objects = nullptr;
+  LVTRANS_QK_determine_refset_contents(refset, part, &count, &objects);
+  std::vector<tag_t> live = LiveObjects(count, objects);
+  SM_free(objects);
+  return live;
+}
+
+// Translates each reference set of the record into the session's temporary folder; the part stays
+// modified when one of them fails, so that the next request tries again.
+void TranslateRecord(tag_t part, QKINTEROP_part_info* record, QKINTEROP* session, char** names, int count) {
+  const char* folder = session->establish_tmp_dir(Kora::QKINTEROPJt::kTmpDirName, Kora::QKINTEROPJt::kTmpDirKey);
+  const int number = NextTranslationNumber(session, part);
+  const char* file = PART_ask_filename_of_part(part);
+  ERROR_lprintf("QKINTEROP: Part %s (%u) is modified - translating...\n", file, part);
+  bool success = true;
+  for (int i = 0; i < count; ++i) {
+    ERROR_lprintf("QKINTEROP: Translating for ref-set %s...\n", names[i]);
+    const std::vector<tag_t> objects = ObjectsOfRefset(part, names[i]);
+    if (objects.empty()) {
+      ERROR_lprintf("QKINTEROP: no objects to translate in part %s for ref-set %s\n", file, names[i]);
+      continue;
+    }
+    const SmText leaf(record->ask_jt_leaf(names[i]));
+    Kora::UString name(leaf.text);
+    const int result = LVTRANS_QK_translate_refset(part, names[i], static_cast<int>(objects.size()), objects.data(),
+                                                   nullptr, folder, &name, nullptr, nullptr, true);
+    if (result != 0) {
+      ERROR_lprintf("QKINTEROP: Failed to translate part %s for ref-set %s\n", file, names[i]);
+      success = false;
+      continue;
+    }
+    record->set_version(number);
+    const std::string jt = JtFileIn(folder, name.utf8_str());
+    if (Exists(jt)) {
+      record->set_native_jt_spec(names[i], jt.c_str());
+    } else {
+      success = false;
+    }
+  }
+  Kora::OM::AutoSet* modified = session->get_modified_parts();
+  if (success && modified != nullptr) modified->Remove(part);
+}
+
+void CopyFile(const char* source, const char* destination) {
+  const int status = INTEROP_copy_file(source, destination);
+  if (status == 0) return;
+  if (status >= 0) ERROR_internal(__FILE__, __LINE__, "Failed to copy %s to %s - status %d", source, destination, status);
+  ERROR_raise(__FILE__, __LINE__, kHostFileErrorBase - status, "Failed to copy %s to %s", source, destination);
+}
+
+// Puts the JT file of each reference set beside the bookmark file, where the viewer looks for it.
+void CopyBesideBookmark(QKINTEROP_part_info* record, const char* folder, char** names, int count) {
+  for (int i = 0; i < count; ++i) {
+    const SmText spec(record->ask_jt_spec(names[i]));
+    if (spec.text == nullptr) continue;
+    const SmText leaf(record->ask_jt_leaf(names[i]));
+    const std::string destination = JtFileIn(folder, leaf.text != nullptr ? leaf.text : "");
+    if (destination.empty() || destination == spec.text) continue;
+    if (Exists(destination)) QKINTEROP_delete_file(destination.c_str());
+    const int status = INTEROP_copy_file(spec.text, destination.c_str());
+    if (status == -1) {
+      ERROR_lprintf("WARNING: Failed to find %s\n", spec.text);
+      record->set_native_jt_spec(names[i], nullptr);
+      continue;
+    }
+    if (status != 0) CopyFile(spec.text, destination.c_str());
+    record->set_native_jt_spec(names[i], destination.c_str());
+  }
+}
+
+void FreeNames(char** names, int count) {
+  for (int i = 0; i < count; ++i) SM_free(names[i]);
+  SM_free(names);
+}
+
+void TranslateModifiedPart(tag_t part, QKINTEROP_part_info* record, const RequestContext& request) {
+  char** names = nullptr;
+  const int count = record->ask_all_ref_sets(&names);
+  KORA_ASSERT(record->ask_part() == part);
+  try {
+    if (record->any_require_translation()) TranslateRecord(part, record, request.session, names, count);
+    if (request.folder != nullptr && !RTENV_ask_qkmanager_active() && !request.no_copy) {
+      CopyBesideBookmark(record, request.folder, names, count);
+    }
+  } catch (...) {
+    FreeNames(names, count);
+    throw;
+  }
+  FreeNames(names, count);
+}
+
+int PrepareInteroperation(QKINTEROP* session, QKINTEROP_socket_writer* writer, QKINTEROP_part_info_map* map,
+                          bool persistent, bool no_copy, const char* folder) {
+  const tag_t root = CONTEXT_ask_root_part();
+  const tag_t work = CONTEXT_ask_work_part();
+  writer->set_options(persistent, map);
+  if (map != nullptr) {
+    const RequestContext request{session, folder, no_copy};
+    const QKINTEROP_part_info_map::Range range = map->GetRange();
+    for (size_t i = 0; i < range.keys.size(); ++i) {
+      TranslateModifiedPart(range.keys[i], static_cast<QKINTEROP_part_info*>(range.values[i]), request);
+    }
+  }
+  // A translation may change the displayed and work parts; the user sees the ones of before.
+  if (root != NULL_TAG) CONTEXT_set_root_part_quiet(root);
+  CONTEXT_set_work_part_quiet(work);
+  return LVTRANS_QK_call_dss_regen_for_file_interoperate();
+}
+
+std::string BookmarkFolder(const char* file) {
+  const int type = BKMPLM_detect_lcxml() ? kFileTypeLcxml : CFI_FILE_TYPE_BOOKMARK;
+  std::string folder, name;
+  const int status = CFI_split_filespec(file, type, &folder, &name);
+  if (status != 0) {
+    const int code = status > 0 ? status - kFileLayerToHostOffset : kHostFileErrorBase - status;
+    ERROR_raise(__FILE__, __LINE__, code, "Failed to split %s", file != nullptr ? file : "<null>");
+  }
+  return folder;
+}
+
+void ViaFile(QKINTEROP* session, QKINTEROP_part_info_map* map, bool persistent, bool no_copy, const char* file) {
+  QKINTEROP_socket_writer* writer = Writer(session);
+  const std::string folder = BookmarkFolder(file);
+  PrepareInteroperation(session, writer, map, persistent, no_copy, folder.c_str());
+  writer->Kora::INTEROP_socket_writer::interoperate_via_file(session->get_type(), file);
+}
+
+void ViaSocket(QKINTEROP* session, const INTEROP_app_info_s& entry, QKINTEROP_part_info_map* map,
+               bool persistent) {
+  QKINTEROP_socket_writer* writer = Writer(session);
+  PrepareInteroperation(session, writer, map, persistent, false, nullptr);
+  // The data-management client opens a request as a product-interop message.
+  static const char* const kPimArguments[] = {"-pim=yes"};
+  if (RTENV_ask_qkmanager_active() && entry.name.compare(0, 10, "QK/Manager") == 0) {
+    writer->Kora::INTEROP_socket_writer::interoperate_via_socket(session->get_type(), entry, 1, kPimArguments);
+  } else {
+    writer->Kora::INTEROP_socket_writer::interoperate_via_socket(session->get_type(), entry, 0, nullptr);
+  }
+}
+
+struct BookmarkOptions {
+  BKM_save_options_s options;
+  SmText host_path;
+  BookmarkOptions(bool persistent, QKINTEROP_part_info_map* map)
+      : host_path(QKINTEROP_ask_bookmark_hostpath(persistent, map)) {
+    options.flags = QKINTEROP_ask_bookmark_flags(map, persistent);
+    options.jt_callback = QKINTEROP_ask_component_jt;
+    options.jt_data = map;
+    options.host_path = host_path.text;
+  }
+};
+
+// The reference set a part occurrence shows; "None" (the entire part) when it names none.
+std::string PartOccRefSetName(tag_t part_occ) {
+  const tag_t used = OCC_ask_ref_set_used(part_occ);
+  return used != NULL_TAG ? ASSY_get_name_of_ref_set(used).utf8_str() : "None";
+}
+
+QKINTEROP_part_info_map* MapOf(const QKINTEROP_socket_writer* writer) {
+  return static_cast<QKINTEROP_part_info_map*>(OM_ask_pointer(writer, QKINTEROP_socket_writer::m_part_info_mapAttId));
+}
+
+void SendViaFile(QKINTEROP_socket_writer* writer, const char* file) {
+  ERROR_lprintf("QKINTEROP: Sending bookmark via file...\n");
+  QKINTEROP_write_bookmark_file(CONTEXT_ask_root_part(), file, OM_ask_logical(writer, QKINTEROP_socket_writer::m_isPersistentAttId),
+                                MapOf(writer));
+}
+
+void SendViaSocket(QKINTEROP_socket_writer* writer, Kora::INTEROP_output_socket* socket) {
+  Kora::INTEROP* interop = writer->get_interop();
+  if (interop != nullptr && interop->ask_tmp_dir() != nullptr) {
+    INTEROP_use_tmp_dir(interop->ask_tmp_dir(), QKINTEROP_TMP_DIRECTORIES_KEY, interop->ask_server_port());
+  }
+  ERROR_lprintf("QKINTEROP: Sending bookmark via stream...\n");
+  QKINTEROP_write_bookmark_stream(CONTEXT_ask_root_part(), socket,
+                                  OM_ask_logical(writer, QKINTEROP_socket_writer::m_isPersistentAttId), MapOf(writer));
+}
+
+}  // namespace
+
+namespace Kora::QKINTEROPInternal {
+RequestFns BookmarkRequestFns() {
+  RequestFns fns;
+  fns.via_socket = ViaSocket;
+  fns.via_file = ViaFile;
+  fns.send_via_socket = SendViaSocket;
+  fns.send_via_file = SendViaFile;
+  return fns;
+}
+}  // namespace Kora::QKINTEROPInternal
+
+namespace {
+// The requests are the session's from the library's load on.
+const bool g_registered = [] {
+  Kora::QKINTEROPInternal::SetRequestFns(Kora::QKINTEROPInternal::BookmarkRequestFns());
+  return true;
+}();
 }  // namespace
 
 void QKINTEROP_delete_file(const char* file_name) {
@@ -24,4 +336,74 @@ void QKINTEROP_delete_file(const char* file_name) {
                    : error == EACCES || error == EPERM ? kErrAccessDenied
                                                        : kErrFileSystem;
   ERROR_raise(__FILE__, __LINE__, code, "Failed to stat \"%s\"", file_name != nullptr ? file_name : "");
+}
+
+void QKINTEROP_interoperate_via_file(QKINTEROP_part_info_map* map, bool persistent, bool no_copy, const char* file) {
+  Session()->interoperate_via_file(map, persistent, no_copy, file);
+}
+
+void QKINTEROP_interoperate_via_socket(const INTEROP_app_info_s& entry, QKINTEROP_part_info_map* map,
+                                       bool persistent) {
+  Session()->interoperate_via_socket(entry, map, persistent);
+}
+
+int QKINTEROP_ask_bookmark_flags(const QKINTEROP_part_info_map* map, bool persistent) {
+  constexpr int kPlain = 0x11F;
+  constexpr int kWithHostPath = 0x111F;
+  constexpr int kPostQj2007 = 0x311F;
+  if (!BKMPLM_interop_lcxml() || !RTENV_ask_qkmanager_active()) return kPlain;
+  const bool post = QKINTEROP_is_post_qj2007();
+  if (!post && map != nullptr && map->get_qkmgr_prefix() != nullptr) return kPlain;
+  if (persistent) return kWithHostPath;
+  return post ? kPostQj2007 : kWithHostPath;
+}
+
+char* QKINTEROP_ask_bookmark_hostpath(bool persistent, const QKINTEROP_part_info_map* map) {
+  if (!RTENV_ask_qkmanager_active()) return nullptr;
+  if (map == nullptr) {
+    ERROR_lprintf("Assertion failed: partInfoMap != 0\n");
+    return nullptr;
+  }
+  return QKINTEROP_get_hostpath(persistent, map->get_qkmgr_prefix());
+}
+
+void QKINTEROP_ask_component_jt(tag_t component, void* data, char** spec, bool* is_qkmgr_spec, char** version) {
+  *spec = nullptr;
+  *is_qkmgr_spec = false;
+  *version = nullptr;
+  const bool is_occurrence = OCC_is_part_occurrence(component);
+  const tag_t part = is_occurrence ? OCC_ask_part_of_part_occ(component) : component;
+  auto* map = static_cast<QKINTEROP_part_info_map*>(data);
+  QKINTEROP_part_info* record = map != nullptr ? static_cast<QKINTEROP_part_info*>(map->Lookup(part)) : nullptr;
+  if (record == nullptr) return;
+  const std::string ref_set = is_occurrence ? PartOccRefSetName(component) : "None";
+  *spec = record->ask_jt_spec(ref_set.c_str());
+  if (*spec != nullptr) {
+    *is_qkmgr_spec = record->is_qkmgr_spec(ref_set.c_str());
+    *version = record->ask_version_string();
+  }
+  ERROR_lprintf("JT file is %s for %s (%s)\n", *spec != nullptr ? *spec : "NULL", PART_ask_name(part), ref_set.c_str());
+}
+
+void QKINTEROP_write_bookmark_file(tag_t root, const char* file, bool persistent, QKINTEROP_part_info_map* map) {
+  const BookmarkOptions built(persistent, map);
+  ERROR_lprintf("QKINTEROP: Writing bookmark to %s\n", file);
+  int type = 0;
+  CFI_get_file_type(file, &type);
+  int status = 0;
+  // Both kinds of LCXML file carry an LCXML bookmark.
+  if (BKMPLM_detect_lcxml() && (type == kFileTypeLcxml || type == CFI_FILE_TYPE_LCXML)) {
+    status = BKMPLM_output_bookmark_to_file(root, &built.options, file);
+  } else {
+    const std::unique_ptr<Kora::INTEROP_xmlp_output> output = Kora::XMLP_outputFactory::CFI(file);
+    status = output != nullptr ? BKM_output_bookmark(root, &built.options, nullptr, output.get()) : CFI_ERR_IO;
+  }
+  // A bookmark that is not on disk must not pass for a sent request.
+  if (status != 0) ERROR_raise(__FILE__, __LINE__, status, "Failed to write the bookmark %s", file);
+}
+
+void QKINTEROP_write_bookmark_stream(tag_t root, Kora::INTEROP_output_socket* socket, bool persistent,
+                                     QKINTEROP_part_info_map* map) {
+  const BookmarkOptions built(persistent, map);
+  QKINTEROP_write_bookmark_packets(root, socket, &built.options);
 }

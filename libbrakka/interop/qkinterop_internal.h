@@ -42,6 +42,8 @@ struct RequestFns {
   void (*send_via_file)(QKINTEROP_socket_writer* writer, const char* filename) = nullptr;
 };
 void SetRequestFns(const RequestFns& fns);
+// The requests of the bookmark output, which the library sets at load.
+RequestFns BookmarkRequestFns();
 
 // Forgets the session and the start-up's kept callbacks (tests).
 void Reset();

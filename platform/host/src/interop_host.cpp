@@ -3,6 +3,7 @@
 #include <kora/cfi.h>
 #include <kora/cfi_files.h>
 #include <kora/error.h>
+#include <kora/interop_bookmark_files.h>
 #include <kora/interop_host.h>
 #include <kora/part.h>
 #include <kora/sm.h>
@@ -125,10 +126,13 @@ int BKM_output_bookmark(tag_t root, const BKM_save_options_s* options, const cha
   return output->write(document);
 }
 
+std::string BKMPLM_bookmark_document(tag_t root, const BKM_save_options_s* options) {
+  return "<?xml version=\"1.0\"?>\n<LCXML><Bookmark" + Attributes(options) + ">" +
+         Component(root, options, "ProductInstance") + "</Bookmark></LCXML>\n";
+}
+
 int BKMPLM_output_bookmark_to_stream(tag_t root, const BKM_save_options_s* options, Kora::INTEROP_output_socket* socket) {
-  const std::string document =
-      "<?xml version=\"1.0\"?>\n<LCXML><Bookmark" + Attributes(options) + ">" + Component(root, options, "ProductInstance") +
-      "</Bookmark></LCXML>\n";
+  const std::string document = BKMPLM_bookmark_document(root, options);
   return socket->write_stream(document.data(), document.size());
 }
 

@@ -46,7 +46,7 @@ class InteropTest : public solids_fixture::SolidsTest {
   }
   void TearDown() override {
     Kora::QKINTEROPInternal::Reset();
-    Kora::QKINTEROPInternal::SetRequestFns({});
+    Kora::QKINTEROPInternal::SetRequestFns(Kora::QKINTEROPInternal::BookmarkRequestFns());
     BKMPLM_set_interop_lcxml(false);
     FM_set_process_id_failure(0);
     RTENV_set_qkmanager_active(false);

@@ -72,14 +72,17 @@ struct BKM_save_options_s {
 bool BKMPLM_interop_lcxml();
 void BKMPLM_set_interop_lcxml(bool on);
 namespace Kora {
-// XML written into the current packet of an output socket as its stream data.
+// XML written into the current packet of an output socket as its stream data, or into a file.
 class INTEROP_xmlp_output {
  public:
   explicit INTEROP_xmlp_output(INTEROP_output_socket* socket) : socket_(socket) {}
-  int write(const std::string& text) { return socket_->write_stream(text.data(), text.size()); }
+  explicit INTEROP_xmlp_output(std::string file) : socket_(nullptr), file_(std::move(file)) {}
+  // 0, the socket's status, or CFI_ERR_IO when the file cannot be written.
+  int write(const std::string& text);
 
  private:
   INTEROP_output_socket* socket_;
+  std::string file_;
 };
 struct INTEROP_xmlp_outputFactory {
   static std::unique_ptr<INTEROP_xmlp_output> object(INTEROP_output_socket* socket);

@@ -1,0 +1,231 @@
+// Interoperation requests: bookmark files with the JT files copied beside them, socket requests to
+// another running session, the translation of modified parts and the bookmark's option flags.
+#include <facet/facet_topols.h>
+#include <kora/callback.h>
+#include <kora/cfi_storage.h>
+#include <kora/context.h>
+#include <kora/refset.h>
+#include <kora/interop_bookmark_files.h>
+#include <kora/part.h>
+#include <kora/syslog.h>
+#include <qkinterop_requests.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "interop_fixture.h"
+
+namespace {
+
+using namespace Kora;
+using interop_test::Take;
+
+std::string Read(const std::string& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Write(const std::string& file, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream(file) << text;
+}
+
+class InteropRequestsTest : public interop_test::InteropTest {
+ protected:
+  void SetUp() override {
+    InteropTest::SetUp();
+    session_ = Start(INTEROP_ask_free_port());
+    ASSERT_NE(session_, nullptr);
+    CONTEXT_set_display_part(part_);
+  }
+  // A map of the fixture's part whose entire-part entry is the JT file given.
+  QKINTEROP_part_info_map* MapWithJt(const std::string& jt, bool requires_translation = false) {
+    QKINTEROP_part_info_map* map = QKINTEROP_part_info_mapFactory::object(session_);
+    QKINTEROP_part_info* record = QKINTEROP_part_infoFactory::object(map, part_);
+    map->Insert(part_, record);
+    record->add_ref_set("None", "block", jt.empty() ? nullptr : jt.c_str(), false, requires_translation);
+    return map;
+  }
+  static std::string SpecOf(QKINTEROP_part_info_map* map, tag_t part, const char* ref_set) {
+    return Take(static_cast<QKINTEROP_part_info*>(map->Lookup(part))->ask_jt_spec(ref_set));
+  }
+
+  QKINTEROP* session_ = nullptr;
+};
+
+TEST_F(InteropRequestsTest, FileRequestsWriteTheBookmarkAndCopyJtFilesBesideIt) {
+  struct Case {
+    const char* name;
+    bool jt_in_bookmark_folder;
+    bool no_copy;
+    bool copied;
+  } cases[] = {
+      {"copy", false, false, true},
+      {"no copy", false, true, false},
+      {"already beside the bookmark", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir_ + "/" + std::to_string(&c - cases) + "/out";
+    const std::string source = c.jt_in_bookmark_folder ? out + "/block.jt" : dir_ + "/models/block.jt";
+    Write(source, "jt data");
+    QKINTEROP_part_info_map* map = MapWithJt(source);
+    std::filesystem::create_directories(out);
+    const std::string bookmark = out + "/view.bkm";
+    QKINTEROP_interoperate_via_file(map, false, c.no_copy, bookmark.c_str());
+
+    const std::string expected = c.no_copy ? source : out + "/block.jt";
+    EXPECT_EQ(SpecOf(map, part_, "None"), expected);
+    EXPECT_EQ(std::filesystem::exists(out + "/block.jt"), c.copied || c.jt_in_bookmark_folder);
+    EXPECT_EQ(Read(source), "jt data");
+    const std::string written = Read(bookmark);
+    EXPECT_NE(written.find("<Bookmark flags=\"287\""), std::string::npos) << written;
+    EXPECT_NE(written.find("jt=\"" + expected + "\""), std::string::npos) << written;
+    EXPECT_EQ(OM_ask_pointer(session_->get_socket_writer(), QKINTEROP_socket_writer::m_part_info_mapAttId), nullptr);
+    QKINTEROP_delete_part_info_map(map);
+  }
+}
+
+TEST_F(InteropRequestsTest, AMissingJtFileIsLeftOutOfTheBookmarkFolder) {
+  const std::string out = dir_ + "/out";
+  std::filesystem::create_directories(out);
+  QKINTEROP_part_info_map* map = MapWithJt(dir_ + "/gone.jt");
+  QKINTEROP_interoperate_via_file(map, false, false, (out + "/view.bkm").c_str());
+  EXPECT_EQ(SpecOf(map, part_, "None"), "<null>");
+  EXPECT_FALSE(std::filesystem::exists(out + "/block.jt"));
+  EXPECT_NE(SYSLOG_ask_contents().find("WARNING: Failed to find " + dir_ + "/gone.jt"), std::string::npos);
+  QKINTEROP_delete_part_info_map(map);
+}
+
+TEST_F(InteropRequestsTest, LcxmlBookmarkFilesWhileTheBookmarkModuleExchangesLcxml) {
+  BKMPLM_set_interop_lcxml(true);
+  QKINTEROP_part_info_map* map = MapWithJt("");
+  const std::string bookmark = dir_ + "/view.lcxml";
+  QKINTEROP_interoperate_via_file(map, false, true, bookmark.c_str());
+  const std::string written = Read(bookmark);
+  EXPECT_EQ(written.find("<?xml version=\"1.0\"?>\n<LCXML><Bookmark flags=\"287\">"), 0u) << written;
+  EXPECT_EQ(written.find(" jt="), std::string::npos) << written;
+  QKINTEROP_delete_part_info_map(map);
+}
+
+TEST_F(InteropRequestsTest, SocketRequestsReachAnotherSessionWithTheirArguments) {
+  const uint16_t port = INTEROP_ask_free_port();
+  auto* other = static_cast<QKINTEROP*>(OM_create_object(QKINTEROPClassId));
+  other->INTEROP::init_object(nullptr, 1, true, port, nullptr);
+  BKM_init_interop(other);
+  const std::string jt = dir_ + "/block.jt";
+  Write(jt, "jt");
+  struct Case {
+    const char* application;
+    bool managed;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"QK/Manager Lumivue", true, {"-pim=yes"}},
+      {"QK/Manager Lumivue", false, {}},
+      {"Lumivue", true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.application) + (c.managed ? " managed" : ""));
+    RTENV_set_qkmanager_active(c.managed);
+    INTEROP_clear_received();
+    QKINTEROP_part_info_map* map = MapWithJt(jt);
+    QKINTEROP_interoperate_via_socket({c.application, false, port, ""}, map, false);
+    EXPECT_EQ(static_cast<QKINTEROP_socket_writer*>(session_->get_socket_writer())->ask_last_arguments(),
+              c.arguments);
+    ASSERT_TRUE(INTEROP_serve_one_message(other, 2000));
+    ASSERT_EQ(INTEROP_ask_received().bookmarks.size(), 1u);
+    EXPECT_NE(INTEROP_ask_received().bookmarks[0].find("jt=\"" + jt + "\""), std::string::npos);
+    QKINTEROP_delete_part_info_map(map);
+  }
+  OM_delete_object(other);
+}
+
+TEST_F(InteropRequestsTest, BookmarkFlagsAndHostPath) {
+  struct Case {
+    bool lcxml, managed, post_2007, prefix, persistent;
+    int flags;
+    const char* host_path;
+  } cases[] = {
+      {false, true, true, true, false, 0x11F, "http://dm/qj"},
+      {true, false, true, true, false, 0x11F, "<null>"},
+      {true, true, false, true, false, 0x11F, "<null>"},
+      {true, true, false, false, true, 0x111F, "<null>"},
+      {true, true, true, true, true, 0x111F, "<null>"},
+      {true, true, true, true, false, 0x311F, "http://dm/qj"},
+      {true, true, false, false, false, 0x111F, "<null>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(&c - cases));
+    BKMPLM_set_interop_lcxml(c.lcxml);
+    RTENV_set_qkmanager_active(c.managed);
+    QKMGR_set_post_qj2007(c.post_2007);
+    QKINTEROP_part_info_map* map = QKINTEROP_part_info_mapFactory::object(session_);
+    if (c.prefix) map->set_qkmgr_prefix("http://dm/qj");
+    EXPECT_EQ(QKINTEROP_ask_bookmark_flags(map, c.persistent), c.flags);
+    EXPECT_EQ(Take(QKINTEROP_ask_bookmark_hostpath(c.persistent, map)), c.host_path);
+    QKINTEROP_delete_part_info_map(map);
+  }
+}
+
+// A facet model of one triangle in the part, for the translator to have something to translate.
+tag_t MakeTriangle(tag_t part) {
+  const tag_t model = FACET_create_model_with_bbox(part, "triangle", nullptr, 0, 0);
+  const double corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  int vertices[3];
+  for (int k = 0; k < 3; ++k) vertices[k] = FACET_ask_vertex_index(model, corners[k]);
+  const int normals[3] = {-1, -1, -1};
+  FACET_topol_add_fct_with_hints(model, 3, vertices, normals, nullptr);
+  return model;
+}
+
+TEST_F(InteropRequestsTest, ModifiedPartsAreTranslatedIntoTheSessionsFolder) {
+  MakeTriangle(part_);
+  session_->note_modified_part(part_);
+  QKINTEROP_part_info_map* map = QKINTEROP_part_info_mapFactory::object(session_);
+  QKINTEROP_part_info* record = QKINTEROP_part_infoFactory::object(map, part_);
+  map->Insert(part_, record);
+  record->add_ref_set("None", "block", nullptr, false, true);
+  record->add_ref_set("Empty", "block__Empty", nullptr, false, true);
+
+  QKINTEROP_interoperate_via_file(map, false, true, (dir_ + "/view.bkm").c_str());
+  const std::string folder = session_->establish_tmp_dir("QKPV", QKINTEROP_TMP_DIRECTORIES_KEY);
+  EXPECT_EQ(SpecOf(map, part_, "None"), folder + "/block.jt");
+  EXPECT_TRUE(std::filesystem::exists(folder + "/block.jt"));
+  EXPECT_EQ(SpecOf(map, part_, "Empty"), "<null>");
+  EXPECT_EQ(session_->get_version_for_part(part_), 1);
+  const std::string version = Take(record->ask_version_string());
+  EXPECT_EQ(version.substr(version.size() - 2), " 1") << version;
+  EXPECT_FALSE(session_->get_modified_parts()->Contains(part_));
+  const std::string log = SYSLOG_ask_contents();
+  EXPECT_NE(log.find("is modified - translating..."), std::string::npos);
+  EXPECT_NE(log.find("QKINTEROP: no objects to translate in part "), std::string::npos);
+
+  // The next request numbers the part's translation on; a deleted part leaves the numbers.
+  session_->note_modified_part(part_);
+  QKINTEROP_interoperate_via_file(map, false, true, (dir_ + "/view.bkm").c_str());
+  EXPECT_EQ(session_->get_version_for_part(part_), 2);
+  CALLBACK_call_list(PART_delete_part_reason, &part_);
+  EXPECT_EQ(session_->get_version_for_part(part_), 0);
+  QKINTEROP_delete_part_info_map(map);
+}
+
+TEST_F(InteropRequestsTest, AFailedTranslationKeepsThePartModified) {
+  session_->note_modified_part(part_);
+  QKINTEROP_part_info_map* map = QKINTEROP_part_info_mapFactory::object(session_);
+  QKINTEROP_part_info* record = QKINTEROP_part_infoFactory::object(map, part_);
+  map->Insert(part_, record);
+  MakeTriangle(part_);
+  record->add_ref_set("None", "block", nullptr, false, true);
+  // The translation cannot write into a temporary folder that is gone.
+  const std::string folder = session_->establish_tmp_dir("QKPV", QKINTEROP_TMP_DIRECTORIES_KEY);
+  std::filesystem::remove_all(folder);
+  Write(folder, "no folder");
+  QKINTEROP_interoperate_via_file(map, false, true, (dir_ + "/view.bkm").c_str());
+  EXPECT_TRUE(session_->get_modified_parts()->Contains(part_));
+  EXPECT_EQ(SpecOf(map, part_, "None"), "<null>");
+  QKINTEROP_delete_part_info_map(map);
+}
+
+}  // namespace
