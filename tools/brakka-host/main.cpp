@@ -156,6 +156,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brakka-host: the JT file type is not exported: %s\n", dlerror());
   }
   std::printf("brakka-host: library started\n");
+  // The viewer interop starts with the host, so that a viewer can reach this session and the
+  // check-in of what an ended session left checked out runs once.
+  using interop_init_fn = void* (*)(void*, bool (*)(), void* (*)(), void (*)(void*), bool (*)(void*), void* (*)(),
+                                    void (*)(void*), void (*)(), void (*)());
+  if (auto init_interop = reinterpret_cast<interop_init_fn>(
+          dlsym(handle, "_Z21QKINTEROP_init_modulePvPFbvEPFS_vEPFvS_EPFbS_ES3_S5_PFvvES9_"))) {
+    try {
+      init_interop(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+      std::printf("brakka-host: viewer interop started\n");
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "brakka-host: viewer interop not started: %s\n", e.what());
+    }
+  } else {
+    std::fprintf(stderr, "brakka-host: the viewer interop is not exported: %s\n", dlerror());
+  }
+
   int status = 1;
   try {
     status = RunDemo();
