@@ -41,6 +41,7 @@ struct State {
   std::vector<tag_t> active_views;
   std::map<tag_t, std::set<int>> invisible_layers;  // per view
   std::set<int> unselectable_layers;
+  std::set<int> invisible_global_layers;
   std::set<std::pair<tag_t, tag_t>> hidden;  // (view, entity)
   std::set<tag_t> dropped_edge_views;
   std::map<int, Group> groups;
@@ -199,6 +200,22 @@ void LAYER_set_global_selectable(int layer, bool selectable) {
     S().unselectable_layers.erase(layer);
   } else {
     S().unselectable_layers.insert(layer);
+  }
+}
+
+void LAYER_ask_global_visible_mask(unsigned int mask[LAYER_MASK_WORDS]) {
+  std::fill(mask, mask + LAYER_MASK_WORDS, 0u);
+  for (int layer = LAYER_MIN; layer <= LAYER_MAX; ++layer) {
+    if (S().invisible_global_layers.count(layer) == 0) mask[layer / 32] |= 1u << (layer % 32);
+  }
+}
+
+void LAYER_set_global_visible(int layer, bool visible) {
+  CheckLayer(layer);
+  if (visible) {
+    S().invisible_global_layers.erase(layer);
+  } else {
+    S().invisible_global_layers.insert(layer);
   }
 }
 

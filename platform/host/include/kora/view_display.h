@@ -47,6 +47,10 @@ void dsp453(const tag_t* view, const int* layer, int* visible);
 // The layers whose entities may be selected anywhere (every layer at load), as a layer mask.
 void LAYER_ask_global_selectable_mask(unsigned int mask[LAYER_MASK_WORDS]);
 void LAYER_set_global_selectable(int layer, bool selectable);  // VIEW_DISPLAY_ERR_BAD_LAYER
+// The layers whose entities are shown (every layer at load), as a layer mask: what the host shows
+// of an assembly to other applications.
+void LAYER_ask_global_visible_mask(unsigned int mask[LAYER_MASK_WORDS]);
+void LAYER_set_global_visible(int layer, bool visible);  // VIEW_DISPLAY_ERR_BAD_LAYER
 
 // ---- Hidden in a view -------------------------------------------------------------------------
 // Hides an entity in one drawing view (a drawing view keeps hides of its own).

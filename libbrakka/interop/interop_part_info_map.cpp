@@ -1,0 +1,191 @@
+// The part-info map of a request: the visible components of the displayed assembly, each with the
+// JT file of every reference set it is shown with.
+#include <interop/interop_jt_spec.h>
+#include <kora/error.h>
+#include <kora/es_entity_display.h>
+#include <kora/layer_manager.h>
+#include <kora/occ.h>
+#include <kora/occ_instances.h>
+#include <kora/occ_tree_walk.h>
+#include <kora/occ_visibility.h>
+#include <kora/part.h>
+#include <kora/part_structure.h>
+#include <kora/prom.h>
+#include <kora/refset_names.h>
+#include <kora/rm.h>
+#include <kora/rm_hidden.h>
+#include <kora/rm_legacy_queries.h>
+#include <kora/sm.h>
+#include <kora/ui_status.h>
+#include <kora/view_display.h>
+#include <qkinterop_part_info.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Kora::QKINTEROP;
+using Kora::QKINTEROP_part_info;
+using Kora::QKINTEROP_part_info_map;
+
+constexpr int kSolidBodyType = 70;
+constexpr int kFacetBodyType = 139;
+
+struct Walk {
+  QKINTEROP* session;
+  QKINTEROP_part_info_map* map;
+  tag_t part;
+  tag_t root;
+  const Kora::OM::AutoSet* modified;
+  int total = 0;
+  int processed = 0;
+  int requiring_newer = 0;
+};
+
+bool OnLayerShown(tag_t entity) {
+  unsigned int mask[LAYER_MASK_WORDS];
+  LAYER_ask_global_visible_mask(mask);
+  const int layer = ES_ask_entity_layer(entity);
+  return layer >= LAYER_MIN && layer <= LAYER_MAX && (mask[layer / 32] & (1u << (layer % 32))) != 0;
+}
+
+bool IsVisibleBody(tag_t entity) {
+  int type = 0;
+  int subtype = 0;
+  // An occurrence is of its prototype's kind.
+  RM_ask_type_subtype_of_object(OCC_is_occurrence(entity) ? OCC_ask_prototype_of_occ(entity) : entity, &type, &subtype);
+  const bool body = (type == kSolidBodyType && subtype == 0) || type == kFacetBodyType;
+  return body && QKINTEROP_is_entity_visible(entity);
+}
+
+std::string RefSetShown(tag_t part_occ) {
+  const tag_t used = OCC_ask_ref_set_used(part_occ);
+  return used != NULL_TAG ? ASSY_get_name_of_ref_set(used).utf8_str() : "None";
+}
+
+// The part occurrences a walk passes over, below the root: those whose part is not loaded, or that
+// are hidden.
+bool Skipped(tag_t part_occ, const Walk& walk) {
+  return part_occ != walk.root && (!Kora::OCC::IsPartOfPartOccConsideredLoaded(part_occ) || !OCC_is_part_occ_visible(part_occ));
+}
+
+bool CountComponent(tag_t part_occ, void* data) {
+  auto* walk = static_cast<Walk*>(data);
+  if (!Skipped(part_occ, *walk)) ++walk->total;
+  return true;
+}
+
+bool ProcessComponent(tag_t part_occ, void* data) {
+  auto* walk = static_cast<Walk*>(data);
+  if (part_occ != NULL_TAG && Skipped(part_occ, *walk)) return true;
+  const tag_t part = part_occ == walk->root || part_occ == NULL_TAG ? walk->part : OCC_ask_part_of_part_occ(part_occ);
+  char text[1024];
+  if (walk->processed == 1) {
+    std::snprintf(text, sizeof text, "Processed 1 component out of a total of %d", walk->total);
+  } else {
+    std::snprintf(text, sizeof text, "Processed %d components out of a total of %d", walk->processed, walk->total);
+  }
+  UI_set_status(text);
+  ++walk->processed;
+  bool requires_newer = false;
+  QKINTEROP_part_info* record = QKINTEROP_make_part_info(walk->session, walk->map, walk->part, part,
+                                                         part_occ == walk->root ? NULL_TAG : part_occ, walk->modified,
+                                                         &requires_newer);
+  if (requires_newer) ++walk->requiring_newer;
+  if (record != nullptr) walk->map->Insert(part, record);
+  return true;
+}
+
+void ShowSummary(int requiring_newer) {
+  if (requiring_newer == 1) {
+    UI_set_status("One component requires newer Vaultara visualization data");
+  } else if (requiring_newer == 0) {
+    UI_set_status("All components have up to date Vaultara visualization data");
+  } else {
+    char text[1024];
+    std::snprintf(text, sizeof text, "%d components require newer Vaultara visualization data", requiring_newer);
+    UI_set_status(text);
+  }
+}
+
+}  // namespace
+
+bool QKINTEROP_is_entity_visible(tag_t entity) {
+  if (PROM_is_object_a_promotion(entity)) {
+    const tag_t occurrence = PROM_ask_occurrence(entity);
+    return occurrence != NULL_TAG && QKINTEROP_is_entity_visible(occurrence);
+  }
+  if (TAG_ask_pointer_of_tag(entity) == nullptr || !OnLayerShown(entity)) return false;
+  return !OCC_is_occurrence(entity) || !RM_is_hidden(entity);
+}
+
+bool QKINTEROP_has_visible_bodies(tag_t part, tag_t part_occ) {
+  if (part_occ != NULL_TAG && !OCC_is_root_part_occ(part_occ)) {
+    for (const int type : {kSolidBodyType, kFacetBodyType}) {
+      for (const tag_t occurrence : OCC_cycle_ents_in_part_occ(part_occ, type)) {
+        if (IsVisibleBody(occurrence)) return true;
+      }
+    }
+    return false;
+  }
+  if (part == NULL_TAG || TAG_ask_pointer_of_tag(part) == nullptr) {
+    ERROR_lprintf("Assertion failed: the part has no record-manager part\n");
+    return false;
+  }
+  for (const int type : {kSolidBodyType, kFacetBodyType}) {
+    tag_t entity = NULL_TAG;
+    int status = 0;
+    for (RM_cycle_entities_with_status(&part, &type, &entity, &status); entity != NULL_TAG;
+         RM_cycle_entities_with_status(&part, &type, &entity, &status)) {
+      // Only bodies that are awake are shown; asleep and condemned ones are passed over.
+      if (status == RM_CYCLE_STATUS_AWAKE && IsVisibleBody(entity)) return true;
+    }
+  }
+  return false;
+}
+
+char* QKINTEROP_get_jt_spec(QKINTEROP* session, tag_t part, const char* ref_set, bool* is_qkmgr_spec, char** leaf,
+                            bool* requires_translation) {
+  const Kora::QKINTEROPJt::JtSpec found =
+      Kora::QKINTEROPJt::FindJtSpec(session, PART_ask_filename_of_part(part), part, ref_set, false);
+  if (is_qkmgr_spec != nullptr) *is_qkmgr_spec = found.is_qkmgr_spec;
+  if (leaf != nullptr) *leaf = SM_string_copy(found.leaf.c_str());
+  if (requires_translation != nullptr) *requires_translation = found.requires_translation;
+  return found.spec.empty() ? nullptr : SM_string_copy(found.spec.c_str());
+}
+
+QKINTEROP_part_info* QKINTEROP_make_part_info(QKINTEROP* session, QKINTEROP_part_info_map* map, tag_t root, tag_t part,
+                                             tag_t part_occ, const Kora::OM::AutoSet* modified, bool* requires_newer) {
+  *requires_newer = false;
+  if (!QKINTEROP_has_visible_bodies(part, part_occ)) return nullptr;
+  auto* record = static_cast<QKINTEROP_part_info*>(map->Lookup(part));
+  if (record == nullptr) record = Kora::QKINTEROP_part_infoFactory::object(map, part);
+  const std::string ref_set = part == root || part_occ == NULL_TAG ? "None" : RefSetShown(part_occ);
+  if (record->contains_ref_set(ref_set.c_str())) return record;
+  const bool is_modified = modified != nullptr && modified->Contains(part);
+  bool is_qkmgr = false;
+  bool requires_translation = false;
+  char* leaf = nullptr;
+  char* spec = QKINTEROP_get_jt_spec(session, part, ref_set.c_str(), &is_qkmgr, &leaf, &requires_translation);
+  record->add_ref_set(ref_set.c_str(), leaf, spec, is_qkmgr, is_modified || requires_translation);
+  SM_free(leaf);
+  SM_free(spec);
+  *requires_newer = is_modified || requires_translation;
+  return record;
+}
+
+QKINTEROP_part_info_map* QKINTEROP_get_part_info_map(QKINTEROP* session, tag_t part,
+                                                    const Kora::OM::AutoSet* modified) {
+  const tag_t root = OCC_ask_root_part_occ(part);
+  QKINTEROP_part_info_map* map = Kora::QKINTEROP_part_info_mapFactory::object(session);
+  Walk walk{session, map, part, root, modified};
+  if (root == NULL_TAG) {
+    ProcessComponent(NULL_TAG, &walk);
+    return map;
+  }
+  OCC_apply_to_part_occ_tree(root, 0, CountComponent, &walk);
+  OCC_apply_to_part_occ_tree(root, 0, ProcessComponent, &walk);
+  ShowSummary(walk.requiring_newer);
+  return map;
+}
