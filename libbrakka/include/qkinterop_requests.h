@@ -37,3 +37,9 @@ BRAKKA_EXPORT void QKINTEROP_write_bookmark_file(tag_t root, const char* file, b
                                                  Kora::QKINTEROP_part_info_map* map);
 BRAKKA_EXPORT void QKINTEROP_write_bookmark_stream(tag_t root, Kora::INTEROP_output_socket* socket, bool persistent,
                                                    Kora::QKINTEROP_part_info_map* map);
+// Whether the occurrence is a solid body of another part than `part` that shows: lightweight or
+// visible.
+BRAKKA_EXPORT bool QKINTEROP_has_foreign_visible_body(tag_t occurrence, tag_t part);
+// Writes the bookmark of the displayed part into the file as a request of this session would, with
+// no JT files copied. Raises 641020 without a name, 720037 without a displayed part.
+BRAKKA_EXPORT void QKINTEROP_TEST_write_interop_bookmark_file(const char* file);

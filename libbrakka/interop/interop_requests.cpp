@@ -15,13 +15,17 @@
 #include <kora/occ.h>
 #include <kora/occ_instances.h>
 #include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/part_structure.h>
 #include <kora/prom.h>
 #include <kora/refset_names.h>
+#include <kora/rm.h>
 #include <kora/sm.h>
 #include <kora/syss_files.h>
 #include <kora/syslog.h>
 #include <kora/undo.h>
 #include <lvtrans.h>
+#include <qkinterop_part_info.h>
 #include <qkinterop_requests.h>
 #include <qkinterop_session.h>
 
@@ -44,6 +48,9 @@ constexpr int kErrAccessDenied = kHostFileErrorBase + 10;
 constexpr int kErrFileSystem = kHostFileErrorBase + (CFI_ERR_IO - CFI_ERR_BASE);
 constexpr int kFileLayerToHostOffset = CFI_ERR_BASE - kHostFileErrorBase;
 
+constexpr int kErrNoFilename = 641020;
+constexpr int kErrNoDisplayedPart = 720037;
+constexpr int kSolidBodyType = 70;
 constexpr int kFileTypeLcxml = CFI_FILE_TYPE_LCXML_RETAINED;
 
 struct SmText {
@@ -383,6 +390,49 @@ void QKINTEROP_ask_component_jt(tag_t component, void* data, char** spec, bool* 
     *version = record->ask_version_string();
   }
   ERROR_lprintf("JT file is %s for %s (%s)\n", *spec != nullptr ? *spec : "NULL", PART_ask_name(part), ref_set.c_str());
+  if (!is_occurrence) return;
+  // The JT file of the part cannot show a body of another part shown in the component (a body
+  // promoted or linked into it): the viewer gets none rather than a picture that misses it.
+  for (const tag_t occurrence : OCC_cycle_ents_in_part_occ(component, kSolidBodyType)) {
+    if (!QKINTEROP_has_foreign_visible_body(occurrence, part)) continue;
+    SM_free(*spec);
+    SM_free(*version);
+    *spec = nullptr;
+    *version = nullptr;
+    *is_qkmgr_spec = false;
+    return;
+  }
+}
+
+bool QKINTEROP_has_foreign_visible_body(tag_t occurrence, tag_t part) {
+  if (!OCC_is_occurrence(occurrence)) return false;
+  const tag_t prototype = OCC_ask_prototype_of_occ(occurrence);
+  int type = 0;
+  int subtype = 0;
+  RM_ask_type_subtype_of_object(prototype, &type, &subtype);
+  if (type != kSolidBodyType || subtype != 0) return false;
+  if (OM_ask_owning_part(TAG_ask_pointer_of_tag(prototype)) == part) return false;
+  return OCC_is_light_weight_occ(occurrence) || QKINTEROP_is_entity_visible(occurrence);
+}
+
+void QKINTEROP_TEST_write_interop_bookmark_file(const char* file) {
+  if (file == nullptr || *file == '\0') ERROR_raise(__FILE__, __LINE__, kErrNoFilename, "No filename given");
+  const tag_t root = Kora::Part::Context::GetActiveRootPartTag();
+  if (root == NULL_TAG) {
+    ERROR_raise(__FILE__, __LINE__, kErrNoDisplayedPart, "No displayed part while writing interop file %s", file);
+  }
+  auto* session = dynamic_cast<QKINTEROP*>(INTEROP_lookup_by_type(0));
+  if (session == nullptr) {
+    ERROR_internal(__FILE__, __LINE__, "qkinterop object is NULL - This function can only be used if QV is run internally");
+  }
+  QKINTEROP_part_info_map* map = QKINTEROP_get_part_info_map(session, root, nullptr);
+  try {
+    QKINTEROP_interoperate_via_file(map, false, true, file);
+  } catch (...) {
+    QKINTEROP_delete_part_info_map(map);
+    throw;
+  }
+  QKINTEROP_delete_part_info_map(map);
 }
 
 void QKINTEROP_write_bookmark_file(tag_t root, const char* file, bool persistent, QKINTEROP_part_info_map* map) {

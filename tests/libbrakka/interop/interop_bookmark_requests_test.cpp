@@ -3,21 +3,25 @@
 #include <facet/facet_topols.h>
 #include <kora/callback.h>
 #include <kora/cfi_storage.h>
+#include <kora/assy.h>
 #include <kora/context.h>
+#include <kora/occ.h>
+#include <kora/rm_hidden.h>
 #include <kora/refset.h>
 #include <kora/interop_bookmark_files.h>
 #include <kora/part.h>
 #include <kora/syslog.h>
 #include <qkinterop_requests.h>
 
+#include "interop_fixture.h"
+
 #include <fstream>
 #include <sstream>
-
-#include "interop_fixture.h"
 
 namespace {
 
 using namespace Kora;
+using interop_test::ErrorCodeOf;
 using interop_test::Take;
 
 std::string Read(const std::string& file) {
@@ -226,6 +230,38 @@ TEST_F(InteropRequestsTest, AFailedTranslationKeepsThePartModified) {
   EXPECT_TRUE(session_->get_modified_parts()->Contains(part_));
   EXPECT_EQ(SpecOf(map, part_, "None"), "<null>");
   QKINTEROP_delete_part_info_map(map);
+}
+
+TEST_F(InteropRequestsTest, TheTestEntryWritesTheDisplayedPartsBookmark) {
+  MakeSolids(MakeBlock(), 1);
+  PART_set_filename_of_part(part_, (dir_ + "/block.prt").c_str());
+  Write(dir_ + "/block__None.jt", "jt");
+  const std::string bookmark = dir_ + "/out/view.bkm";
+  std::filesystem::create_directories(dir_ + "/out");
+  QKINTEROP_TEST_write_interop_bookmark_file(bookmark.c_str());
+  EXPECT_NE(Read(bookmark).find("jt=\"" + dir_ + "/block__None.jt\""), std::string::npos) << Read(bookmark);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/out/block__None.jt")) << "the test entry copies nothing";
+
+  EXPECT_EQ(ErrorCodeOf([] { QKINTEROP_TEST_write_interop_bookmark_file(""); }), 641020);
+  EXPECT_EQ(ErrorCodeOf([] { QKINTEROP_TEST_write_interop_bookmark_file(nullptr); }), 641020);
+}
+
+TEST_F(InteropRequestsTest, BodiesOfOtherPartsShownInAComponent) {
+  const solids_fixture::SolidEntities block = MakeSolids(MakeBlock(), 1);
+  const tag_t top = PART_create("top", PART_UNITS_MM);
+  const tag_t component = ASSY_create_component(top, part_, "A", nullptr, "");
+  tag_t shown = NULL_TAG;
+  for (const tag_t child : OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(top))) {
+    if (OCC_ask_component_of_part_occ(child) == component) shown = child;
+  }
+  const tag_t occurrence = OCC_find_occurrence(shown, block.body, true);
+  ASSERT_NE(occurrence, NULL_TAG);
+  EXPECT_TRUE(QKINTEROP_has_foreign_visible_body(occurrence, top));
+  EXPECT_FALSE(QKINTEROP_has_foreign_visible_body(occurrence, part_)) << "a body of the part itself";
+  RM_set_hidden(occurrence, true);
+  EXPECT_FALSE(QKINTEROP_has_foreign_visible_body(occurrence, top));
+  RM_set_hidden(occurrence, false);
+  EXPECT_FALSE(QKINTEROP_has_foreign_visible_body(block.body, top)) << "no occurrence";
 }
 
 }  // namespace
