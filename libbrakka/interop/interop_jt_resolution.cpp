@@ -67,14 +67,7 @@ bool RevertAllowed() {
   return *g_revert_allowed;
 }
 
-struct SmText {
-  char* text = nullptr;
-  explicit SmText(char* t = nullptr) : text(t) {}
-  ~SmText() { SM_free(text); }
-  SmText(const SmText&) = delete;
-  SmText& operator=(const SmText&) = delete;
-  std::string str() const { return text != nullptr ? text : ""; }
-};
+using Kora::QKINTEROPJt::SmText;
 
 char* Copy(const std::string& text) { return SM_string_copy(text.c_str()); }
 

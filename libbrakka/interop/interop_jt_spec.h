@@ -3,11 +3,22 @@
 #pragma once
 
 #include <kora/cfi_files.h>
+#include <kora/sm.h>
 #include <kora/tag.h>
 
 #include <string>
 
 namespace Kora::QKINTEROPJt {
+
+// An SM text the holder frees.
+struct SmText {
+  char* text = nullptr;
+  explicit SmText(char* t = nullptr) : text(t) {}
+  ~SmText() { SM_free(text); }
+  SmText(const SmText&) = delete;
+  SmText& operator=(const SmText&) = delete;
+  std::string str() const { return text != nullptr ? text : ""; }
+};
 
 // The session's temporary folder of translations: its name and the registry key that records it.
 constexpr const char* kTmpDirName = "QKPV";

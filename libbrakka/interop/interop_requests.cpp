@@ -53,13 +53,7 @@ constexpr int kErrNoDisplayedPart = 720037;
 constexpr int kSolidBodyType = 70;
 constexpr int kFileTypeLcxml = CFI_FILE_TYPE_LCXML_RETAINED;
 
-struct SmText {
-  char* text = nullptr;
-  explicit SmText(char* t = nullptr) : text(t) {}
-  ~SmText() { SM_free(text); }
-  SmText(const SmText&) = delete;
-  SmText& operator=(const SmText&) = delete;
-};
+using Kora::QKINTEROPJt::SmText;
 
 // What each part's translation of a request needs beside the part.
 struct RequestContext {

@@ -187,37 +187,32 @@ void dsp453(const tag_t* view, const int* layer, int* visible) {
   *visible = (found == S().invisible_layers.end() || found->second.count(*layer) == 0) ? 1 : 0;
 }
 
-void LAYER_ask_global_selectable_mask(unsigned int mask[LAYER_MASK_WORDS]) {
+namespace {
+// A global layer mask is kept as the layers taken out of it.
+void MaskWithout(const std::set<int>& excluded, unsigned int mask[LAYER_MASK_WORDS]) {
   std::fill(mask, mask + LAYER_MASK_WORDS, 0u);
   for (int layer = LAYER_MIN; layer <= LAYER_MAX; ++layer) {
-    if (S().unselectable_layers.count(layer) == 0) mask[layer / 32] |= 1u << (layer % 32);
+    if (excluded.count(layer) == 0) mask[layer / 32] |= 1u << (layer % 32);
   }
 }
 
-void LAYER_set_global_selectable(int layer, bool selectable) {
+void SetInMask(std::set<int>* excluded, int layer, bool in) {
   CheckLayer(layer);
-  if (selectable) {
-    S().unselectable_layers.erase(layer);
+  if (in) {
+    excluded->erase(layer);
   } else {
-    S().unselectable_layers.insert(layer);
+    excluded->insert(layer);
   }
 }
+}  // namespace
 
-void LAYER_ask_global_visible_mask(unsigned int mask[LAYER_MASK_WORDS]) {
-  std::fill(mask, mask + LAYER_MASK_WORDS, 0u);
-  for (int layer = LAYER_MIN; layer <= LAYER_MAX; ++layer) {
-    if (S().invisible_global_layers.count(layer) == 0) mask[layer / 32] |= 1u << (layer % 32);
-  }
-}
+void LAYER_ask_global_selectable_mask(unsigned int mask[LAYER_MASK_WORDS]) { MaskWithout(S().unselectable_layers, mask); }
 
-void LAYER_set_global_visible(int layer, bool visible) {
-  CheckLayer(layer);
-  if (visible) {
-    S().invisible_global_layers.erase(layer);
-  } else {
-    S().invisible_global_layers.insert(layer);
-  }
-}
+void LAYER_set_global_selectable(int layer, bool selectable) { SetInMask(&S().unselectable_layers, layer, selectable); }
+
+void LAYER_ask_global_visible_mask(unsigned int mask[LAYER_MASK_WORDS]) { MaskWithout(S().invisible_global_layers, mask); }
+
+void LAYER_set_global_visible(int layer, bool visible) { SetInMask(&S().invisible_global_layers, layer, visible); }
 
 // ---- Hidden in a view -------------------------------------------------------------------------
 
