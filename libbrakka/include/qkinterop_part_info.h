@@ -28,3 +28,8 @@ BRAKKA_EXPORT bool QKINTEROP_is_entity_visible(tag_t entity);
 // is a data-management specification, the leaf (SM text) and whether it needs a translation.
 BRAKKA_EXPORT char* QKINTEROP_get_jt_spec(Kora::QKINTEROP* session, tag_t part, const char* ref_set,
                                           bool* is_qkmgr_spec, char** leaf, bool* requires_translation);
+// The JT file of the part a part occurrence shows, for the reference set (an SM text; null when
+// there is none, when the occurrence's file is not known or its part failed to load), and whether it
+// is a data-management specification.
+BRAKKA_EXPORT char* QKINTEROP_get_jt_spec_for_part_occ(tag_t part_occ, const char* ref_set, bool skip_qkmgr,
+                                                       bool* is_qkmgr_spec);

@@ -11,6 +11,7 @@
 #include <kora/part.h>
 #include <kora/part_structure.h>
 #include <kora/prom.h>
+#include <kora/rdebug.h>
 #include <kora/refset_names.h>
 #include <kora/rm.h>
 #include <kora/rm_hidden.h>
@@ -188,4 +189,21 @@ QKINTEROP_part_info_map* QKINTEROP_get_part_info_map(QKINTEROP* session, tag_t p
   OCC_apply_to_part_occ_tree(root, 0, ProcessComponent, &walk);
   ShowSummary(walk.requiring_newer);
   return map;
+}
+
+char* QKINTEROP_get_jt_spec_for_part_occ(tag_t part_occ, const char* ref_set, bool skip_qkmgr, bool* is_qkmgr_spec) {
+  if (is_qkmgr_spec != nullptr) *is_qkmgr_spec = false;
+  const char* file = OCC_ask_part_occ_file_name(part_occ);
+  std::string spec;
+  if (file != nullptr && !OCC_part_occ_load_failed(part_occ)) {
+    const Kora::QKINTEROPJt::JtSpec found = Kora::QKINTEROPJt::FindJtSpec<QKINTEROP>(
+        nullptr, file, OCC_ask_part_of_part_occ(part_occ), ref_set, skip_qkmgr);
+    spec = found.spec;
+    if (is_qkmgr_spec != nullptr) *is_qkmgr_spec = found.is_qkmgr_spec;
+  }
+  if (RDEBUG_ask_flag("QKINTEROP_TRACE", 1) == 1) {
+    ERROR_lprintf("QKINTEROP_get_jt_spec_for_part_occ(%s for %s) : %s\n", file != nullptr ? file : "<null>",
+                  ref_set != nullptr ? ref_set : "<null>", spec.empty() ? "<null>" : spec.c_str());
+  }
+  return spec.empty() ? nullptr : SM_string_copy(spec.c_str());
 }

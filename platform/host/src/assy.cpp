@@ -9,6 +9,7 @@
 #include <kora/host_change.h>
 #include <kora/occ.h>
 #include <kora/occ_parts.h>
+#include <kora/occ_visibility.h>
 #include <kora/occ_shadow.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -644,12 +645,23 @@ namespace {
 
 // The child part of a component: the loaded one, found again by name after a reload, or (with
 // `load`) the one the part loader brings in.
+// The components whose part the loader was last asked for and could not give (a session fact).
+std::unordered_set<tag_t>& FailedLoads() {
+  static std::unordered_set<tag_t> failed;
+  return failed;
+}
+
 tag_t ChildPart(Component* c, bool load) {
   if (c->child != NULL_TAG && PART_is_part(c->child)) return c->child;
   const char* name = c->child_name ? c->child_name : "";
   tag_t part = name[0] ? PART_find_part(name) : NULL_TAG;
   if (part == NULL_TAG && load && g_loader != nullptr && name[0]) {
     part = g_loader(name, c->child_file ? c->child_file : "");
+    if (part == NULL_TAG || !PART_is_part(part)) {
+      FailedLoads().insert(TAG_ask_tag_of_pointer(c));
+    } else {
+      FailedLoads().erase(TAG_ask_tag_of_pointer(c));
+    }
   }
   if (part != NULL_TAG && PART_is_part(part)) {
     OM_set_tag(c, Component::childAttId, part);
@@ -1487,4 +1499,22 @@ bool OCC_is_light_weight_occ(tag_t occurrence) {
 
 bool OCC_is_shadow_light_weight_occ(tag_t occurrence) {
   return OCC_is_shadow_occurrence(occurrence) && OCC_is_light_weight_occ(OCC_ask_real_occurrence(occurrence));
+}
+
+bool OCC_part_occ_load_failed(tag_t part_occ) {
+  if (!OCC_is_part_occurrence(part_occ) || OCC_is_part_of_part_occ_loaded(part_occ)) return false;
+  const tag_t component = OCC_ask_component_of_part_occ(part_occ);
+  return component != NULL_TAG && FailedLoads().count(component) != 0;
+}
+
+const char* OCC_ask_part_occ_file_name(tag_t part_occ) {
+  if (!OCC_is_part_occurrence(part_occ)) return nullptr;
+  const tag_t part = OCC_ask_part_of_part_occ(part_occ);
+  if (part != NULL_TAG) {
+    const char* file = PART_ask_filename_of_part(part);
+    return file != nullptr && *file != '\0' ? file : nullptr;
+  }
+  const tag_t component = OCC_ask_component_of_part_occ(part_occ);
+  const char* file = component != NULL_TAG ? ASSY_ask_component_child_file(component) : "";
+  return *file != '\0' ? file : nullptr;
 }

@@ -1,6 +1,8 @@
 // The part-info map of a request: which components of an assembly get records, with which
 // reference sets and JT files, and the status the walk shows.
 #include <kora/assy.h>
+#include <kora/occ_visibility.h>
+#include <kora/part_close.h>
 #include <kora/es_entity_display.h>
 #include <kora/occ.h>
 #include <kora/part.h>
@@ -115,6 +117,33 @@ TEST_F(InteropPartInfoMapTest, APartWithoutAssemblyIsItsOwnComponentAndModifiedP
   map = QKINTEROP_get_part_info_map(session_, drawing_, nullptr);
   EXPECT_EQ(map->Lookup(drawing_), nullptr);
   QKINTEROP_delete_part_info_map(map);
+}
+
+TEST_F(InteropPartInfoMapTest, TheJtFileOfAPartOccurrenceNeedsItsFileAndALoadThatDidNotFail) {
+  ASSY_create_component(top_, part_, "A", nullptr, "");
+  const tag_t shown = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(top_)).at(0);
+  bool managed = true;
+  EXPECT_EQ(Take(QKINTEROP_get_jt_spec_for_part_occ(shown, "None", false, &managed)), dir_ + "/block__None.jt");
+  EXPECT_FALSE(managed);
+  EXPECT_EQ(Take(QKINTEROP_get_jt_spec_for_part_occ(shown, "BODY", false, &managed)), "<null>");
+
+  // A component whose part the loader cannot give has no JT file, though its file is known.
+  const tag_t gone = PART_create("gone", PART_UNITS_MM);
+  PART_set_filename_of_part(gone, (dir_ + "/gone.prt").c_str());
+  std::ofstream(dir_ + "/gone__None.jt") << "jt";
+  const tag_t component = ASSY_create_component(top_, gone, "G", nullptr, "");
+  PART_close(gone);
+  const ASSY_part_loader_fn_t former = ASSY_register_part_loader([](const char*, const char*) { return NULL_TAG; });
+  EXPECT_EQ(ASSY_ask_child_part_of_component(component), NULL_TAG);
+  tag_t missing = NULL_TAG;
+  for (const tag_t child : OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(top_))) {
+    if (OCC_ask_component_of_part_occ(child) == component) missing = child;
+  }
+  ASSERT_NE(missing, NULL_TAG);
+  EXPECT_EQ(std::string(OCC_ask_part_occ_file_name(missing)), dir_ + "/gone.prt");
+  EXPECT_TRUE(OCC_part_occ_load_failed(missing));
+  EXPECT_EQ(Take(QKINTEROP_get_jt_spec_for_part_occ(missing, "None", false, &managed)), "<null>");
+  ASSY_register_part_loader(former);
 }
 
 }  // namespace

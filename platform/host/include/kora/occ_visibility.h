@@ -1,5 +1,5 @@
-// Whether a part occurrence of an assembly is shown: hiding a component (RM_set_hidden on its part
-// occurrence) hides everything below it.
+// Whether a part occurrence of an assembly is shown (hiding a component, RM_set_hidden on its part
+// occurrence, hides everything below it), and the file and load outcome of the part it shows.
 #pragma once
 
 #include <kora/tag.h>
@@ -7,3 +7,9 @@
 // A live part occurrence that neither it nor a part occurrence above it is hidden; false for any
 // other tag.
 bool OCC_is_part_occ_visible(tag_t part_occ);
+// The file of the part the part occurrence shows: the loaded part's, else the one its component
+// remembers; null for none or a tag that is no part occurrence.
+const char* OCC_ask_part_occ_file_name(tag_t part_occ);
+// Whether the part of the part occurrence is not loaded because the part loader, when last asked
+// for it, could not give it.
+bool OCC_part_occ_load_failed(tag_t part_occ);
