@@ -43,3 +43,6 @@ BRAKKA_EXPORT bool QKINTEROP_has_foreign_visible_body(tag_t occurrence, tag_t pa
 // Writes the bookmark of the displayed part into the file as a request of this session would, with
 // no JT files copied. Raises 641020 without a name, 720037 without a displayed part.
 BRAKKA_EXPORT void QKINTEROP_TEST_write_interop_bookmark_file(const char* file);
+// Opens the bookmark file with its part as the displayed part. Raises 641020 without a name and
+// 641131 when the bookmark does not load.
+BRAKKA_EXPORT void QKINTEROP_TEST_open_interop_bookmark_file(const char* file);

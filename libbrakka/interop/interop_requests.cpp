@@ -15,6 +15,7 @@
 #include <kora/occ.h>
 #include <kora/occ_instances.h>
 #include <kora/part.h>
+#include <kora/part_loading.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/prom.h>
@@ -50,6 +51,7 @@ constexpr int kFileLayerToHostOffset = CFI_ERR_BASE - kHostFileErrorBase;
 
 constexpr int kErrNoFilename = 641020;
 constexpr int kErrNoDisplayedPart = 720037;
+constexpr int kErrBookmarkLoad = 641131;
 constexpr int kSolidBodyType = 70;
 constexpr int kFileTypeLcxml = CFI_FILE_TYPE_LCXML_RETAINED;
 
@@ -450,4 +452,22 @@ void QKINTEROP_write_bookmark_stream(tag_t root, Kora::INTEROP_output_socket* so
                                      QKINTEROP_part_info_map* map) {
   const BookmarkOptions built(persistent, map);
   QKINTEROP_write_bookmark_packets(root, socket, &built.options);
+}
+
+void QKINTEROP_TEST_open_interop_bookmark_file(const char* file) {
+  if (file == nullptr || *file == '\0') ERROR_raise(__FILE__, __LINE__, kErrNoFilename, "No filename given");
+  PART_load_status_s status;
+  try {
+    const BKM_open_action_s action{0x201, 8};
+    BKM_bookmark_s* bookmark = BKMPLM_open_filename_with_displayed_part_option(&action, file, 1, true, &status);
+    BKMPLM_free_bookmark(bookmark);
+    if (status.failed) ERROR_raise(__FILE__, __LINE__, kErrBookmarkLoad, "Failed to load bookmark %s", file);
+  } catch (const std::exception& e) {
+    // The load status goes before the error does; an error of another kind goes on as the host's.
+    PART_free_load_status(&status);
+    Kora::Error::Severe error = Kora::Error::Severe::Convert(e);
+    error.AddSourcePlace(__FILE__, __LINE__);
+    error.Rethrow();
+  }
+  PART_free_load_status(&status);
 }

@@ -1,10 +1,15 @@
 // Bookmark files, copies of JT files and the temporary folders of interoperation requests.
 #include <kora/cfi.h>
 #include <kora/interop_bookmark_files.h>
+#include <kora/context.h>
+#include <kora/part.h>
+#include <kora/part_loading.h>
 #include <kora/reg.h>
+#include <kora/sm.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 int Kora::INTEROP_xmlp_output::write(const std::string& text) {
   if (socket_ != nullptr) return socket_->write_stream(text.data(), text.size());
@@ -42,3 +47,47 @@ void INTEROP_use_tmp_dir(const char* folder, const char* registry_key, uint16_t 
   const REG_key key(registry_key);
   if (key.get() != nullptr) REG_store_int(key.get(), folder, port);
 }
+
+namespace {
+// Notes in the load status that the file or part named could not be had.
+void FailLoad(PART_load_status_s* status, const std::string& name) {
+  if (status == nullptr) return;
+  status->failed = true;
+  status->names = static_cast<char**>(SM_realloc(status->names, sizeof(char*) * (status->n_parts + 1)));
+  status->statuses = static_cast<int*>(SM_realloc(status->statuses, sizeof(int) * (status->n_parts + 1)));
+  status->names[status->n_parts] = SM_string_copy(name.c_str());
+  status->statuses[status->n_parts] = CFI_ERR_NOT_FOUND;
+  ++status->n_parts;
+}
+}  // namespace
+
+BKM_bookmark_s* BKMPLM_open_filename_with_displayed_part_option(const BKM_open_action_s* /*action*/, const char* file,
+                                                                int displayed_part_option, bool /*flag*/,
+                                                                PART_load_status_s* status) {
+  std::ifstream in(file != nullptr ? file : "", std::ios::binary);
+  if (!in) {
+    FailLoad(status, file != nullptr ? file : "");
+    return nullptr;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string document = text.str();
+  // The part of the bookmark's component, as the bookmark output writes it.
+  const std::string key = " part=\"";
+  const size_t at = document.find(key);
+  const size_t end = at == std::string::npos ? at : document.find('"', at + key.size());
+  if (end == std::string::npos) {
+    FailLoad(status, file);
+    return nullptr;
+  }
+  const std::string name = document.substr(at + key.size(), end - at - key.size());
+  const tag_t part = PART_find_part(name.c_str());
+  if (part == NULL_TAG) {
+    FailLoad(status, name);
+    return nullptr;
+  }
+  if (displayed_part_option == 1) CONTEXT_set_display_part(part);
+  return new BKM_bookmark_s{document, part};
+}
+
+void BKMPLM_free_bookmark(BKM_bookmark_s* bookmark) { delete bookmark; }

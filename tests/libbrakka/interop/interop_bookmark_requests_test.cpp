@@ -242,6 +242,14 @@ TEST_F(InteropRequestsTest, TheTestEntryWritesTheDisplayedPartsBookmark) {
   EXPECT_NE(Read(bookmark).find("jt=\"" + dir_ + "/block__None.jt\""), std::string::npos) << Read(bookmark);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/out/block__None.jt")) << "the test entry copies nothing";
 
+  // The bookmark opens again with its part displayed.
+  const tag_t other = PART_create("other", PART_UNITS_MM);
+  CONTEXT_set_display_part(other);
+  QKINTEROP_TEST_open_interop_bookmark_file(bookmark.c_str());
+  EXPECT_EQ(CONTEXT_ask_display_part(), part_);
+  EXPECT_EQ(ErrorCodeOf([&] { QKINTEROP_TEST_open_interop_bookmark_file((dir_ + "/none.bkm").c_str()); }), 641131);
+  EXPECT_EQ(ErrorCodeOf([] { QKINTEROP_TEST_open_interop_bookmark_file(""); }), 641020);
+
   EXPECT_EQ(ErrorCodeOf([] { QKINTEROP_TEST_write_interop_bookmark_file(""); }), 641020);
   EXPECT_EQ(ErrorCodeOf([] { QKINTEROP_TEST_write_interop_bookmark_file(nullptr); }), 641020);
 }

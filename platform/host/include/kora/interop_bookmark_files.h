@@ -28,3 +28,21 @@ int INTEROP_copy_file(const char* source, const char* destination);
 // Records the folder under the registry key for the port (value name the folder, value the port),
 // so that the application a request goes to, and a later tidy, find the folder it uses.
 void INTEROP_use_tmp_dir(const char* folder, const char* registry_key, uint16_t port);
+
+// Opening a bookmark file: the part its component names becomes the displayed part (with
+// `displayed_part_option` 1). The bookmark comes back with its document and part (freed with
+// BKMPLM_free_bookmark); a file that cannot be read, or whose part is not loaded, fails the load
+// status with its name and answers null.
+struct PART_load_status_s;
+struct BKM_open_action_s {
+  int action = 0;
+  int mode = 0;
+};
+struct BKM_bookmark_s {
+  std::string document;
+  tag_t part = NULL_TAG;
+};
+BKM_bookmark_s* BKMPLM_open_filename_with_displayed_part_option(const BKM_open_action_s* action, const char* file,
+                                                                int displayed_part_option, bool flag,
+                                                                PART_load_status_s* status);
+void BKMPLM_free_bookmark(BKM_bookmark_s* bookmark);
