@@ -48,30 +48,7 @@ using Sorted = Kora::Lvtrans::SortedContents;
 }  // namespace
 
 Kora::Lvtrans::SortedContents Kora::Lvtrans::CategorizeWholePart(tag_t part) {
-  int n_own = 0, n_components = 0, n_promoted = 0;
-  tag_t *own = nullptr, *part_occs = nullptr, *promoted = nullptr;
-  int *flags = nullptr, *counts = nullptr;
-  tag_t** arrays = nullptr;
-  int** object_flags = nullptr;
-  LVTRANS_QK_categorize_assy_refset_contents(NULL_TAG, part, &n_own, &own, &n_components, &part_occs, &flags, &counts,
-                                             &arrays, &n_promoted, &promoted, &object_flags);
-  Sorted sorted;
-  sorted.own.assign(own, own + n_own);
-  for (int i = 0; i < n_components; ++i) {
-    Sorted::Component c;
-    c.flag = flags[i];
-    c.objects.assign(arrays[i], arrays[i] + counts[i]);
-    c.object_flags.assign(object_flags[i], object_flags[i] + counts[i]);
-    sorted.components.push_back(std::move(c));
-    SM_free(arrays[i]);
-    SM_free(object_flags[i]);
-  }
-  for (void* block :
-       {static_cast<void*>(own), static_cast<void*>(part_occs), static_cast<void*>(promoted), static_cast<void*>(flags),
-        static_cast<void*>(counts), static_cast<void*>(arrays), static_cast<void*>(object_flags)}) {
-    SM_free(block);
-  }
-  return sorted;
+  return CategorizeContents(NULL_TAG, part);
 }
 
 namespace {

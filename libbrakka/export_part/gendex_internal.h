@@ -6,20 +6,11 @@
 
 #include <vector>
 
+#include "translate/lvtrans_contents_internal.h"
+
 namespace Kora::Lvtrans {
 
-// A part's contents sorted as the translation sorts them: its own objects and, per component, the
-// component's flag (1 reached through promotions) and objects with their flags.
-struct SortedContents {
-  std::vector<tag_t> own;
-  struct Component {
-    int flag = 0;
-    std::vector<tag_t> objects;
-    std::vector<int> object_flags;
-  };
-  std::vector<Component> components;
-};
-
+// The sorted contents of the whole part.
 SortedContents CategorizeWholePart(tag_t part);
 // Appends the objects of an augmented part whose contents hold promoted components: with exactly
 // one, its objects of flag 2 as the promoted bodies that stand for them (themselves only when

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "translate/lvtrans_bridge_internal.h"
+#include "translate/lvtrans_contents_internal.h"
 #include "translate/lvtrans_names_internal.h"
 
 namespace {
@@ -561,4 +562,35 @@ int LVTRANS_QK_translate_refset(tag_t part, const char* refset_name, int count, 
                                 const char* config_file, void* data, bool promotion) {
   return LVTRANS_QK_translate_refset(part, Kora::UString(refset_name), count, objects, object_flags, folder, jt_name,
                                      config_file, data, promotion);
+}
+
+Kora::Lvtrans::SortedContents Kora::Lvtrans::CategorizeContents(tag_t refset, tag_t part) {
+  int n_own = 0, n_components = 0, n_promoted = 0;
+  tag_t *own = nullptr, *part_occs = nullptr, *promoted = nullptr;
+  int *flags = nullptr, *counts = nullptr;
+  tag_t** arrays = nullptr;
+  int** object_flags = nullptr;
+  LVTRANS_QK_categorize_assy_refset_contents(refset, part, &n_own, &own, &n_components, &part_occs, &flags, &counts,
+                                             &arrays, &n_promoted, &promoted, &object_flags);
+  SortedContents sorted;
+  if (own != nullptr) sorted.own.assign(own, own + n_own);
+  if (promoted != nullptr) sorted.promoted.assign(promoted, promoted + n_promoted);
+  for (int i = 0; i < n_components; ++i) {
+    SortedContents::Component c;
+    c.flag = flags[i];
+    c.part_occ = part_occs[i];
+    if (counts[i] > 0) {
+      c.objects.assign(arrays[i], arrays[i] + counts[i]);
+      c.object_flags.assign(object_flags[i], object_flags[i] + counts[i]);
+    }
+    sorted.components.push_back(std::move(c));
+    SM_free(arrays[i]);
+    SM_free(object_flags[i]);
+  }
+  for (void* block :
+       {static_cast<void*>(own), static_cast<void*>(part_occs), static_cast<void*>(promoted), static_cast<void*>(flags),
+        static_cast<void*>(counts), static_cast<void*>(arrays), static_cast<void*>(object_flags)}) {
+    SM_free(block);
+  }
+  return sorted;
 }

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "translate/lvtrans_contents_internal.h"
 #include "translate/lvtrans_names_internal.h"
 #include "translate/lvtrans_save_internal.h"
 
@@ -148,57 +149,23 @@ std::string FilingLeaf(tag_t part, const char* part_file, const Kora::UString& r
   return leaf;
 }
 
-// The contents of the translation: own objects and, sorted, the components with their objects.
-struct Collected {
-  std::vector<tag_t> own;
-  std::vector<tag_t> components;
-  std::vector<int> component_flags;
-  std::vector<std::vector<tag_t>> objects;
-  std::vector<std::vector<int>> object_flags;
-  std::vector<tag_t> promoted;
-};
+using Collected = Kora::Lvtrans::SortedContents;
 
-template <typename T>
-std::vector<T> Take(T* array, int count) {
-  std::vector<T> out;
-  if (array != nullptr) out.assign(array, array + count);
-  SM_free(array);
-  return out;
-}
-
+// The contents of the translation: own objects and, unless flat, the components with their objects.
 Collected Collect(tag_t part, tag_t refset, bool flat) {
+  if (!flat) return Kora::Lvtrans::CategorizeContents(refset, part);
   Collected c;
-  if (flat) {
-    int n = 0;
-    tag_t* own = nullptr;
-    LVTRANS_QK_determine_refset_contents(refset, part, &n, &own);
-    c.own = Take(own, n);
-    return c;
-  }
-  int n_own = 0, n_components = 0, n_promoted = 0;
-  tag_t *own = nullptr, *part_occs = nullptr, *promoted = nullptr;
-  int *flags = nullptr, *counts = nullptr;
-  tag_t** arrays = nullptr;
-  int** object_flags = nullptr;
-  LVTRANS_QK_categorize_assy_refset_contents(refset, part, &n_own, &own, &n_components, &part_occs, &flags, &counts,
-                                             &arrays, &n_promoted, &promoted, &object_flags);
-  c.own = Take(own, n_own);
-  std::vector<int> sizes = Take(counts, n_components);
-  for (int i = 0; i < n_components; ++i) {
-    c.objects.push_back(Take(arrays[i], sizes[i]));
-    c.object_flags.push_back(Take(object_flags[i], sizes[i]));
-  }
-  SM_free(arrays);
-  SM_free(object_flags);
-  c.components = Take(part_occs, n_components);
-  c.component_flags = Take(flags, n_components);
-  c.promoted = Take(promoted, n_promoted);
+  int n = 0;
+  tag_t* own = nullptr;
+  LVTRANS_QK_determine_refset_contents(refset, part, &n, &own);
+  if (own != nullptr) c.own.assign(own, own + n);
+  SM_free(own);
   return c;
 }
 
 bool AnyPromoted(const Collected& c) {
-  for (const int flag : c.component_flags) {
-    if (flag == 1) return true;
+  for (const auto& component : c.components) {
+    if (component.flag == 1) return true;
   }
   return false;
 }
@@ -448,8 +415,8 @@ void RefsetSave::FileOwnJt(int result) {
 
 void RefsetSave::SavePromotionJts(const Collected& collected) {
   for (size_t i = 0; i < collected.components.size(); ++i) {
-    if (collected.component_flags[i] == 2) continue;
-    const tag_t part_occ = collected.components[i];
+    if (collected.components[i].flag == 2) continue;
+    const tag_t part_occ = collected.components[i].part_occ;
     std::string name;
     if (filing_) {
       name = bulk_ ? leaf_ + "_PROMOTION" : leaf_;
@@ -467,7 +434,7 @@ void RefsetSave::SavePromotionJts(const Collected& collected) {
       const uint32_t sub_file = component != NULL_TAG ? TAG_ask_sub_file_id_of_tag(component) : 0;
       name = sub_file != 0 ? own_leaf + "_" + std::to_string(sub_file) + "_PROM_" + leaf_ : own_leaf + "_PROM_" + leaf_;
     }
-    const std::vector<tag_t>& objects = collected.objects[i];
+    const std::vector<tag_t>& objects = collected.components[i].objects;
     if (objects.empty() && !vismerge_) {
       if (filing_) {
         if (Traced()) {
@@ -481,7 +448,7 @@ void RefsetSave::SavePromotionJts(const Collected& collected) {
     if (Traced())
       ERROR_lprintf("save_lumivue_data_for_ref_set create overide i=%d part_occ_tags[i]=%d", int(i), part_occ);
     std::vector<tag_t> translated = objects;
-    std::vector<int> flags = collected.object_flags[i];
+    std::vector<int> flags = collected.components[i].object_flags;
     if (vismerge_ && !Env().old_override_jt.IsEnabled()) {
       LVTRANS_refset_list_t all;
       LVTRANS_QK_get_all_promotion_part_occ_geometries(part_occ, objects.data(), static_cast<int>(objects.size()),
