@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/kernel_session.h"
+
 namespace Kora::Part {
 
 namespace {
@@ -33,8 +35,32 @@ void DeleteAttributes(int owner, int attdef) {
   int n = 0;
   int* attribs = nullptr;
   if (QW_ENTITY_ask_attribs(owner, attdef, &n, &attribs) != 0) return;
-  if (n > 0) QW_ENTITY_delete(n, attribs);
+  // An attribute left behind would stand beside its replacement, and a later update would find
+  // the body or face by the stale one.
+  if (n > 0 && QW_ENTITY_delete(n, attribs) != 0) {
+    ERROR_report_assertion(__FILE__, __LINE__, "All %d attributes of definition %d on entity %d deleted", n, attdef,
+                           owner);
+  }
   QW_MEMORY_free(attribs);
+}
+
+// Writes of tracking-attribute fields: a field the kernel refuses would leave the body stamped
+// with an empty attribute that later updates take for a real one, so the failure is severe.
+[[noreturn]] void RaiseFieldWriteFailure(int error, int attrib, int field) {
+  ERROR_severe(__FILE__, __LINE__, SYS_GEMKOR_ERROR_BASE + error,
+               "Failed to write field %d of tracking attribute %d: kernel error %d", field, attrib, error);
+}
+
+void WriteText(int attrib, int field, const std::string& text) {
+  if (const int error = QW_ATTRIB_set_ustring(attrib, field, text.c_str())) RaiseFieldWriteFailure(error, attrib, field);
+}
+
+void WriteInt(int attrib, int field, int value) {
+  if (const int error = QW_ATTRIB_set_ints(attrib, field, 1, &value)) RaiseFieldWriteFailure(error, attrib, field);
+}
+
+void WriteDouble(int attrib, int field, double value) {
+  if (const int error = QW_ATTRIB_set_doubles(attrib, field, 1, &value)) RaiseFieldWriteFailure(error, attrib, field);
 }
 
 // Deletes every attribute of the definition on the owner and makes one empty one in their place.
@@ -179,8 +205,8 @@ void AssignMonikerGuids(int body, int data_def, const GuidTable& table, bool tra
     const std::string guid = found != table.end() ? found->second : std::string();
     int attrib = 0;
     if (guid_def != 0 && QW_ATTRIB_create_empty(face, guid_def, &attrib) == 0) {
-      QW_ATTRIB_set_ustring(attrib, 0, guid.c_str());
-      QW_ATTRIB_set_ints(attrib, 1, 1, &face_index[0]);
+      WriteText(attrib, 0, guid);
+      WriteInt(attrib, 1, face_index[0]);
     }
     if (!trace) continue;
     ERROR_lprintf("AssignMonikerGuidAttributes: Face{%d}, GuidIndex{%d}, FaceIndex{%d}\n", face, guid_index[0],
@@ -212,7 +238,7 @@ void ApplyBodyMonikers(int body, int body_id_def) {
     const std::vector<double> values = Doubles(id, 0);
     if (values.empty()) continue;
     int attrib = 0;
-    if (QW_ATTRIB_create_empty(body, moniker_def, &attrib) == 0) QW_ATTRIB_set_doubles(attrib, 0, 1, &values[0]);
+    if (QW_ATTRIB_create_empty(body, moniker_def, &attrib) == 0) WriteDouble(attrib, 0, values[0]);
   }
 }
 
@@ -260,15 +286,15 @@ void Jt2qvUtils::ApplyJtTrackingAttributes(const std::vector<int>& bodies, tag_t
   int n = 0;
   for (int body : bodies) {
     DeleteAttributes(body, disjoined);
-    if (const int a = ReplaceAttribute(body, reference_id)) QW_ATTRIB_set_ints(a, 0, 1, &n);
+    if (const int a = ReplaceAttribute(body, reference_id)) WriteInt(a, 0, n);
     if (const int a = ReplaceAttribute(body, vis_node)) {
-      QW_ATTRIB_set_ustring(a, 0, node_name.c_str());
-      QW_ATTRIB_set_ints(a, 1, 1, &n);
+      WriteText(a, 0, node_name);
+      WriteInt(a, 1, n);
     }
     if (!geometry_override.empty()) {
       if (const int a = ReplaceAttribute(body, override_def)) {
-        QW_ATTRIB_set_ustring(a, 0, geometry_override.c_str());
-        QW_ATTRIB_set_ints(a, 1, 1, &n);
+        WriteText(a, 0, geometry_override);
+        WriteInt(a, 1, n);
       }
     }
     ++n;

@@ -2,6 +2,8 @@
 // model with its kernel body, the clean-up of JT-derived entities, densities, tracking attributes
 // and transforms of JT matrices.
 #include <es_density.h>
+#include <gemkor/ki.h>
+#include <gemkor/qw_debug.h>
 #include <facet/facet_topols.h>
 #include <gemkor/qw_attrib.h>
 #include <gemkor/qw_body.h>
@@ -288,6 +290,38 @@ TEST_F(DerivedTest, TrackingAttributesNumberTheBodiesAndReplaceEarlierOnes) {
   const std::vector<int> overrides = Attribs(bodies[0], QX_JT_ATT_GetGeomOverrideTrackingAttdef());
   ASSERT_EQ(overrides.size(), 1u);
   EXPECT_EQ(TextField(overrides[0], 0), "override-7");
+}
+
+// A field the kernel refuses to write is a severe error, and an attribute it refuses to delete is
+// reported: neither leaves a body stamped as if the write had been made.
+TEST_F(DerivedTest, TrackingAttributesTheKernelRefusesToWriteOrDeleteAreNotPassedOver) {
+  struct Case {
+    const char* function;
+    bool severe;
+  };
+  for (const Case& c : {Case{"QW_ATTRIB_set_ustring", true}, Case{"QW_ATTRIB_set_ints", true},
+                        Case{"QW_ENTITY_delete", false}}) {
+    SCOPED_TRACE(c.function);
+    const std::vector<int> bodies = {MakeBlock()};
+    Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes(bodies, part_, "NODE", "");
+    // With the kernel's handler off its failures come back as codes, for the caller to act on.
+    KI_disable_qw_error_handler();
+    const int reports = ERROR_ask_reported_assertions();
+    QW_DEBUG__fail_next_call(c.function, QW_ERROR_no_memory);
+    int code = 0;
+    try {
+      Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes(bodies, part_, "NODE", "");
+    } catch (Kora::Error::Exception& error) {
+      code = error.askCode();
+      error.EndCatch(0);
+    }
+    QW_DEBUG__fail_next_call(nullptr, 0);
+    KI_enable_qw_error_handler();
+    EXPECT_EQ(code, c.severe ? 820000 + QW_ERROR_no_memory : 0);
+    if (!c.severe) {
+      EXPECT_EQ(ERROR_ask_reported_assertions(), reports + 1);
+    }
+  }
 }
 
 // A kernel definition of moniker attributes, as bodies of other systems bring them.
