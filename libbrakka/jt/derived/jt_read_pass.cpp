@@ -11,6 +11,7 @@
 #include <kora/es_entity_display.h>
 #include <facet/facet_topols.h>
 #include <kora/error.h>
+#include <kora/layer_manager.h>
 #include <kora/link_source_states.h>
 #include <kora/mach.h>
 #include <kora/part_foreign.h>
@@ -294,6 +295,9 @@ int Importer::ReadJtFile(OM::Set* objects) {
     mark = SetImportMark("Import JT File Contents");
     {
       const ReadContextScope context(m_partTag);
+      // What the host puts "on the work layer" during the read goes on the part's own layer, even
+      // where a reader makes another part the work part for a while.
+      const Display::QuietWorkLayerPush layer(LAYER_ask_work_layer_of_part(m_partTag));
       result = ImportContents(created, &body_check, &invalid_bodies, &brep_in_file, &no_units);
     }
     if (m_redraw) {

@@ -49,23 +49,6 @@ class FailureReportsOff {
   bool saved_;
 };
 
-// Puts the work layer back however the feature's creation ends.
-class WorkLayerScope {
- public:
-  explicit WorkLayerScope(int layer) : saved_(LAYER_ask_work_layer()), pushed_(layer != 0) {
-    if (pushed_) LAYER_set_work_layer(layer);
-  }
-  ~WorkLayerScope() {
-    if (pushed_) LAYER_set_work_layer(saved_);
-  }
-  WorkLayerScope(const WorkLayerScope&) = delete;
-  WorkLayerScope& operator=(const WorkLayerScope&) = delete;
-
- private:
-  int saved_;
-  bool pushed_;
-};
-
 void DeleteBodies(std::vector<int>& bodies) {
   for (int body : bodies) {
     QW_LOGICAL_t is = QW_LOGICAL_false;
@@ -203,7 +186,8 @@ int Importer::ProcessBrepsForInteropFeature(const char* datastore, int, int body
     bool created = false;
     if (!m_statusDrivenFeatures) {
       const FailureReportsOff reports;
-      const WorkLayerScope layer(have_solids ? 0 : m_layer);
+      // The feature's solids go on the import's layer; no part's own work layer changes for it.
+      const Display::QuietWorkLayerPush layer(have_solids ? 0 : m_layer);
       created = builder->Create();
     } else {
       unsigned status = 12;

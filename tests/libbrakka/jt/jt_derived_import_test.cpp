@@ -20,6 +20,10 @@
 #include <kora/assy_jt_load.h>
 #include <kora/assy_preferences.h>
 #include <kora/error.h>
+#include <kora/layer_manager.h>
+#include <kora/pman.h>
+#include <es_solids.h>
+#include <kora/es_entity_display.h>
 #include <kora/part_foreign_types.h>
 #include <kora/part_load.h>
 #include <kora/part_polycad.h>
@@ -587,6 +591,41 @@ TEST_F(DerivedImportTest, APartIsReadIntoItselfWhateverTheWorkPart) {
   EXPECT_ANY_THROW(FirstRead(jt));
   EXPECT_EQ(CONTEXT_ask_work_part(), other);
   EXPECT_EQ(CONTEXT_ask_display_part(), other);
+}
+
+// The solids of interop features, which the host puts on the work layer, go on the JT part's own
+// work layer while it is read, not on the user's; the user's is the work layer again afterwards,
+// also after a failed read.
+TEST_F(DerivedImportTest, APartIsReadOnItsOwnWorkLayer) {
+  PMAN_set_builtin("Gateway_JT_brep_associativity", "1");
+  Kora::Part::ForeignJt::ResetOptions();
+  const std::string jt = WriteJt("layered.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  CONTEXT_set_work_part(part_);
+  LAYER_set_work_layer(3);
+  const tag_t other = PART_create("work_on_seven", PART_UNITS_MM);
+  CONTEXT_set_work_part(other);
+  LAYER_set_work_layer(7);
+
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  std::vector<tag_t> solids;
+  for (tag_t entity : PART_ask_entities_of_type(part_, ES_SOLID_ENTITY_TYPE)) {
+    if (ES_solid_is_a_body(entity) && !FACET_is_facet_body(entity)) solids.push_back(entity);
+  }
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_EQ(ES_ask_entity_layer(solids[0]), 3);
+  EXPECT_EQ(LAYER_ask_work_layer(), 7);
+  EXPECT_EQ(LAYER_ask_work_layer_of_part(part_), 3);
+  EXPECT_EQ(LAYER_ask_pushed_work_layer_count(), 0);
+
+  WriteJt("layered.jt", "units mm\nfail 641999\n");
+  PART_jt_remove_file_information(part_);
+  MakeJtDerived(jt);
+  EXPECT_ANY_THROW(FirstRead(jt));
+  EXPECT_EQ(LAYER_ask_work_layer(), 7);
+  EXPECT_EQ(LAYER_ask_pushed_work_layer_count(), 0);
+  PMAN_clear_builtin("Gateway_JT_brep_associativity");
 }
 
 // Mass values the part asserted give way to the bodies an import read only while the variable

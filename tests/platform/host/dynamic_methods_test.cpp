@@ -1,15 +1,22 @@
 // Dynamic methods and the layer manager: per-class registration found up the base chain, the
-// duplicate-method error, class constructors run once their class is known, and layer moves that
-// a class refuses with its own answer.
+// duplicate-method error, class constructors run once their class is known, layer moves that a
+// class refuses with its own answer, and the work layer of each part with layers pushed over it.
 #include <kora/dynamic_methods.h>
 #include <kora/error.h>
 #include <kora/layer_manager.h>
+#include <kora/part_files.h>
 #include <kora/rm.h>
+#include <kora/context.h>
+#include <kora/undo.h>
 #include <kora/rm_transient.h>
 #include <support/records_fixture.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 namespace records_test {
 namespace {
@@ -123,6 +130,56 @@ TEST_F(DynamicMethodsTest, LayerManagerAsksTheClassBeforeAMove) {
   EXPECT_EQ(LayerManager::MoveToLayer(part_, 1), LAYER_ERR_NOT_ENTITY);
   OM_delete_object_of_tag(plain);
   EXPECT_EQ(LayerManager::AskLayer(plain), 0);
+}
+
+// Each part keeps its own work layer, and the work layer is the work part's; a quiet push stands
+// over it without changing any part, whatever part becomes the work part meanwhile.
+TEST_F(DynamicMethodsTest, EachPartHasItsOwnWorkLayerAndPushesStandOverIt) {
+  const tag_t first = NewPart("layers_first", PART_UNITS_MM);
+  LAYER_set_work_layer(7);
+  const tag_t second = NewPart("layers_second", PART_UNITS_MM);
+  EXPECT_EQ(LAYER_ask_work_layer(), 1);
+  LAYER_set_work_layer(3);
+  EXPECT_EQ(LAYER_ask_work_layer_of_part(first), 7);
+  CONTEXT_set_work_part(first);
+  EXPECT_EQ(LAYER_ask_work_layer(), 7);
+  EXPECT_EQ(ErrorCodeOf([] { LAYER_set_work_layer(LAYER_MAX + 1); }), LAYER_ERR_BAD_LAYER);
+  EXPECT_EQ(ErrorCodeOf([] { LAYER_set_work_layer(0); }), LAYER_ERR_BAD_LAYER);
+
+  // A change of the work layer is undone with the part; a push changes no part.
+  CONTEXT_set_work_part(second);
+  int status = 0;
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "layer", &status);
+  {
+    const Kora::Display::QuietWorkLayerPush pushed(12);
+    CONTEXT_set_work_part(first);
+    EXPECT_EQ(LAYER_ask_work_layer(), 12);
+    EXPECT_EQ(ErrorCodeOf([] { LAYER_push_work_layer_quiet(LAYER_MAX + 1); }), LAYER_ERR_BAD_LAYER);
+    EXPECT_EQ(LAYER_ask_pushed_work_layer_count(), 1);
+  }
+  EXPECT_EQ(LAYER_ask_work_layer(), 7);
+  EXPECT_EQ(LAYER_ask_work_layer_of_part(second), 3);
+  EXPECT_EQ(ErrorCodeOf([] { LAYER_pop_work_layer_quiet(); }), LAYER_ERR_NOTHING_PUSHED);
+  CONTEXT_set_work_part(second);
+  LAYER_set_work_layer(9);
+  EXPECT_EQ(LAYER_ask_work_layer(), 9);
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  UNDO_QK_delete_mark(mark);
+  EXPECT_EQ(LAYER_ask_work_layer_of_part(second), 3);
+
+  // Saved with the part; a part that was never given one, and no work part at all, answer 1.
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("layers_first_" + std::to_string(::getpid()) + ".kprt")).string();
+  ASSERT_EQ(PART_save(first, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
+  PART_close(first);
+  tag_t reopened = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &reopened), 0) << PART_FILES_ask_last_failure().message;
+  std::filesystem::remove(file);
+  EXPECT_EQ(LAYER_ask_work_layer_of_part(reopened), 7);
+  EXPECT_EQ(LAYER_ask_work_layer_of_part(part_), 1);
+  CONTEXT_set_work_part(NULL_TAG);
+  EXPECT_EQ(LAYER_ask_work_layer(), 1);
+  EXPECT_EQ(ErrorCodeOf([] { LAYER_set_work_layer(4); }), LAYER_ERR_NO_WORK_PART);
 }
 
 }  // namespace

@@ -41,7 +41,44 @@ class LayerManager {
 
 }  // namespace Kora::Display
 
-// The work layer: where the user's new objects go (1 at load). Setting a layer outside 1 to 256
-// raises LAYER_ERR_BAD_LAYER.
+constexpr int LAYER_ERR_NO_WORK_PART = 887003;   // a work layer set while there is no work part
+constexpr int LAYER_ERR_NOTHING_PUSHED = 887004;  // a pop of a work layer that was never pushed
+
+// The work layer: where new objects go. Each part has its own, kept with the part (filed and undone
+// with it; 1 for a part that never set one), and the work layer is the work part's (1 while there
+// is no work part), unless a layer was pushed: then the last one pushed, until it is popped.
 int LAYER_ask_work_layer();
+// The part's own work layer, whether it is the work part or not. PART_ERR_NOT_A_PART for a tag
+// that is no loaded part.
+int LAYER_ask_work_layer_of_part(tag_t part);
+// Sets the work part's work layer (undoably). A layer outside 1 to 256 raises LAYER_ERR_BAD_LAYER,
+// no work part LAYER_ERR_NO_WORK_PART.
 void LAYER_set_work_layer(int layer);
+// Makes the layer the work layer for a while, whatever the work part, without changing any part
+// and without notification; pops come in the reverse order of the pushes. A layer outside 1 to 256
+// raises LAYER_ERR_BAD_LAYER, a pop with nothing pushed LAYER_ERR_NOTHING_PUSHED.
+void LAYER_push_work_layer_quiet(int layer);
+void LAYER_pop_work_layer_quiet();
+// How many pushed work layers are waiting to be popped.
+int LAYER_ask_pushed_work_layer_count();
+
+namespace Kora::Display {
+
+// Pushes the layer quietly as the work layer for the life of the scope (0: pushes nothing) and pops
+// it however the scope ends.
+class QuietWorkLayerPush {
+ public:
+  explicit QuietWorkLayerPush(int layer) : pushed_(layer != 0) {
+    if (pushed_) LAYER_push_work_layer_quiet(layer);
+  }
+  ~QuietWorkLayerPush() {
+    if (pushed_) LAYER_pop_work_layer_quiet();
+  }
+  QuietWorkLayerPush(const QuietWorkLayerPush&) = delete;
+  QuietWorkLayerPush& operator=(const QuietWorkLayerPush&) = delete;
+
+ private:
+  bool pushed_;
+};
+
+}  // namespace Kora::Display
