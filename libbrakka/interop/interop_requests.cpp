@@ -14,6 +14,7 @@
 #include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/occ_instances.h>
+#include <kora/occ_visibility.h>
 #include <kora/part.h>
 #include <kora/part_loading.h>
 #include <kora/part_state.h>
@@ -389,7 +390,7 @@ void QKINTEROP_ask_component_jt(tag_t component, void* data, char** spec, bool* 
   if (!is_occurrence) return;
   // The JT file of the part cannot show a body of another part shown in the component (a body
   // promoted or linked into it): the viewer gets none rather than a picture that misses it.
-  for (const tag_t occurrence : OCC_cycle_ents_in_part_occ(component, kSolidBodyType)) {
+  for (const tag_t occurrence : OCC_cycle_occs_in_part_occ(component, kSolidBodyType)) {
     if (!QKINTEROP_has_foreign_visible_body(occurrence, part)) continue;
     SM_free(*spec);
     SM_free(*version);

@@ -1,10 +1,12 @@
 // Host services of the viewer interop: received names' types and links, the process identifier,
 // entity-modified callbacks, data-management switches and the modules' interop handlers.
+#include <kora/assy.h>
 #include <kora/cfi.h>
 #include <kora/cfi_files.h>
 #include <kora/error.h>
 #include <kora/interop_bookmark_files.h>
 #include <kora/interop_host.h>
+#include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/sm.h>
 
@@ -86,21 +88,48 @@ std::string Escaped(const char* text) {
   return out;
 }
 
-// The element of the root component: its part and, when the callback knows one, its JT file.
-std::string Component(tag_t root, const BKM_save_options_s* options, const char* element) {
+// The JT attributes of a component as the callback gives them; none when it knows no JT file.
+std::string JtAttributes(tag_t component, const BKM_save_options_s* options) {
   char* spec = nullptr;
   char* version = nullptr;
   bool managed = false;
   if (options != nullptr && options->jt_callback != nullptr) {
-    options->jt_callback(root, options->jt_data, &spec, &managed, &version);
+    options->jt_callback(component, options->jt_data, &spec, &managed, &version);
   }
-  std::string out = std::string("<") + element + " part=\"" + Escaped(PART_ask_name(root)) + "\"";
+  std::string out;
   if (spec != nullptr) {
-    out += " jt=\"" + Escaped(spec) + "\" managed=\"" + (managed ? "1" : "0") + "\" version=\"" + Escaped(version) + "\"";
+    out = " jt=\"" + Escaped(spec) + "\" managed=\"" + (managed ? "1" : "0") + "\" version=\"" + Escaped(version) + "\"";
   }
   SM_free(spec);
   SM_free(version);
-  return out + "/>";
+  return out;
+}
+
+// The components below a part occurrence, each nested in its parent's element: its instance name,
+// its part (the file its component names when that part is not loaded) and its JT file.
+std::string ChildComponents(tag_t part_occ, const BKM_save_options_s* options, const char* element) {
+  std::string out;
+  for (const tag_t child : OCC_ask_children_of_part_occ(part_occ)) {
+    const tag_t component = OCC_ask_component_of_part_occ(child);
+    const tag_t part = OCC_ask_part_of_part_occ(child);
+    const char* name = ASSY_ask_component_name(component);
+    out += std::string("<") + element + " name=\"" + Escaped(name) + "\" part=\"" +
+           Escaped(part != NULL_TAG ? PART_ask_name(part) : ASSY_ask_component_child_name(component)) + "\"" +
+           JtAttributes(child, options);
+    const std::string below = ChildComponents(child, options, element);
+    out += below.empty() ? "/>" : ">" + below + "</" + element + ">";
+  }
+  return out;
+}
+
+// The displayed assembly: the root part's element (the callback is asked for the part itself),
+// holding every component of its tree.
+std::string Component(tag_t root, const BKM_save_options_s* options, const char* element) {
+  std::string out = std::string("<") + element + " part=\"" + Escaped(PART_ask_name(root)) + "\"" +
+                    JtAttributes(root, options);
+  const tag_t root_occ = ASSY_ask_root_occurrence(root);
+  const std::string below = root_occ != NULL_TAG ? ChildComponents(root_occ, options, element) : "";
+  return out + (below.empty() ? "/>" : ">" + below + "</" + element + ">");
 }
 
 std::string Attributes(const BKM_save_options_s* options) {

@@ -10,6 +10,7 @@
 #include <kora/refset.h>
 #include <kora/interop_bookmark_files.h>
 #include <kora/part.h>
+#include <kora/prom.h>
 #include <kora/syslog.h>
 #include <qkinterop_requests.h>
 
@@ -270,6 +271,40 @@ TEST_F(InteropRequestsTest, BodiesOfOtherPartsShownInAComponent) {
   EXPECT_FALSE(QKINTEROP_has_foreign_visible_body(occurrence, top));
   RM_set_hidden(occurrence, false);
   EXPECT_FALSE(QKINTEROP_has_foreign_visible_body(block.body, top)) << "no occurrence";
+}
+
+// The start tag of the bookmark's component of that instance name ("" when there is none).
+std::string ComponentTag(const std::string& bookmark, const std::string& name) {
+  const size_t at = bookmark.find("<Component name=\"" + name + "\"");
+  return at == std::string::npos ? "" : bookmark.substr(at, bookmark.find('>', at) - at);
+}
+
+TEST_F(InteropRequestsTest, TheBookmarkOfAnAssemblyGivesEachComponentItsJtUnlessItShowsAnotherPartsBody) {
+  // The displayed assembly holds a body promoted from its component part, and shows it through the
+  // second of two components of that part.
+  const solids_fixture::SolidEntities promoted = MakeSolids(MakeBlock(), 1);
+  PART_set_filename_of_part(part_, (dir_ + "/top.prt").c_str());
+  const tag_t piece = PART_create("piece", PART_UNITS_MM);
+  PART_set_filename_of_part(piece, (dir_ + "/piece.prt").c_str());
+  PROM_make_promotion(promoted.body, MakeTriangle(piece));
+  ASSY_create_component(part_, piece, "FIRST", nullptr, nullptr);
+  ASSY_create_component(part_, piece, "SECOND", nullptr, nullptr);
+  const std::vector<tag_t> shown = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(part_));
+  ASSERT_EQ(shown.size(), 2u);
+  PROM_set_source_part_occ(promoted.body, shown[1]);
+  OCC::CreatePromotedOccurrence(shown[1], promoted.body);
+  Write(dir_ + "/top__None.jt", "jt");
+  Write(dir_ + "/piece__None.jt", "jt");
+
+  const std::string file = dir_ + "/out/view.bkm";
+  std::filesystem::create_directories(dir_ + "/out");
+  QKINTEROP_TEST_write_interop_bookmark_file(file.c_str());
+  const std::string bookmark = Read(file);
+  EXPECT_NE(bookmark.find(" jt=\"" + dir_ + "/top__None.jt\""), std::string::npos) << bookmark;
+  EXPECT_NE(ComponentTag(bookmark, "FIRST").find(" jt=\"" + dir_ + "/piece__None.jt\""), std::string::npos) << bookmark;
+  const std::string second = ComponentTag(bookmark, "SECOND");
+  ASSERT_FALSE(second.empty()) << bookmark;
+  EXPECT_EQ(second.find(" jt="), std::string::npos) << bookmark;
 }
 
 }  // namespace

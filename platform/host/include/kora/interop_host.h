@@ -88,8 +88,10 @@ struct INTEROP_xmlp_outputFactory {
   static std::unique_ptr<INTEROP_xmlp_output> object(INTEROP_output_socket* socket);
 };
 }  // namespace Kora
-// The bookmark of the root part: the part, the options' flags and host path, and the JT file of
-// the root component as the callback gives it. 0, or the socket's status.
+// The bookmark of the root part: the options' flags and host path, and the displayed assembly as
+// nested components (the root part, then every part occurrence of its tree), each with the JT file
+// the callback gives for it (asked with the root part itself, and with each part occurrence). 0, or
+// the socket's status.
 int BKM_output_bookmark(tag_t root, const BKM_save_options_s* options, const char* text, Kora::INTEROP_xmlp_output* output);
 // The same bookmark as an LCXML document, written as stream data of the socket's current packet.
 int BKMPLM_output_bookmark_to_stream(tag_t root, const BKM_save_options_s* options, Kora::INTEROP_output_socket* socket);

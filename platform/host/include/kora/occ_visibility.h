@@ -4,6 +4,8 @@
 
 #include <kora/tag.h>
 
+#include <vector>
+
 // A live part occurrence that neither it nor a part occurrence above it is hidden; false for any
 // other tag.
 bool OCC_is_part_occ_visible(tag_t part_occ);
@@ -13,3 +15,8 @@ const char* OCC_ask_part_occ_file_name(tag_t part_occ);
 // Whether the part of the part occurrence is not loaded because the part loader, when last asked
 // for it, could not give it.
 bool OCC_part_occ_load_failed(tag_t part_occ);
+// The entity occurrences in a part occurrence of a record-manager type (-1 any but type 11): those
+// of its part's entities (OCC_cycle_ents_in_part_occ), then the promoted occurrences made there of
+// the root part's promotions, which show an assembly's body in the component it was promoted
+// through.
+std::vector<tag_t> OCC_cycle_occs_in_part_occ(tag_t part_occ, int type);
