@@ -103,8 +103,13 @@ int NextTranslationNumber(QKINTEROP* session, tag_t part) {
     OM_set_pointer(session, QKINTEROP::jt_versionsAttId, versions);
     auto* registered = new CALLBACK_registered_fn_s(
         CALLBACK_add_function(PART_delete_part_reason, RemovePartVersion, versions));
+    // An undone step is dropped without its discard action, so the undo frees the record too.
     UNDO_set_handler(
-        [](void* record) { CALLBACK_remove_function(*static_cast<CALLBACK_registered_fn_s*>(record)); },
+        [](void* record) {
+          auto* undone = static_cast<CALLBACK_registered_fn_s*>(record);
+          CALLBACK_remove_function(*undone);
+          delete undone;
+        },
         [](void* record) { delete static_cast<CALLBACK_registered_fn_s*>(record); }, registered);
   }
   versions->Insert(part, number);

@@ -224,23 +224,32 @@ void INTEROP::cascade_destroy() {
   // A session that ends is no longer offered to others, and what peers sent it goes with it.
   delete_port_number_in_file();
   tidy_tmp_dir();
-  if (reader_ != nullptr && OM_is_valid_pointer(reader_)) OM_delete_object(reader_);
-  if (writer_ != nullptr && OM_is_valid_pointer(writer_)) OM_delete_object(writer_);
-  reader_ = nullptr;
-  writer_ = nullptr;
+  for (const tag_t made : {reader_, writer_}) {
+    if (Kora::OM::Object* object = TAG_ask_pointer_of_tag(made)) OM_delete_object(object);
+  }
+  reader_ = NULL_TAG;
+  writer_ = NULL_TAG;
   OM::MethodicObject::cascade_destroy();
 }
 
 INTEROP_type_t INTEROP::get_type() const { return type_; }
 
 INTEROP_socket_reader* INTEROP::get_socket_reader() {
-  if (reader_ == nullptr) reader_ = create_socket_reader();
-  return reader_;
+  auto* reader = dynamic_cast<INTEROP_socket_reader*>(TAG_ask_pointer_of_tag(reader_));
+  if (reader == nullptr) {
+    reader = create_socket_reader();
+    reader_ = reader->askTag();
+  }
+  return reader;
 }
 
 INTEROP_socket_writer* INTEROP::get_socket_writer() {
-  if (writer_ == nullptr) writer_ = create_socket_writer();
-  return writer_;
+  auto* writer = dynamic_cast<INTEROP_socket_writer*>(TAG_ask_pointer_of_tag(writer_));
+  if (writer == nullptr) {
+    writer = create_socket_writer();
+    writer_ = writer->askTag();
+  }
+  return writer;
 }
 
 const char* INTEROP::establish_tmp_dir(const char* name, const char* registry_key) {

@@ -12,6 +12,7 @@
 #include <kora/part.h>
 #include <kora/prom.h>
 #include <kora/syslog.h>
+#include <kora/undo.h>
 #include <qkinterop_requests.h>
 
 #include "interop_fixture.h"
@@ -211,6 +212,31 @@ TEST_F(InteropRequestsTest, ModifiedPartsAreTranslatedIntoTheSessionsFolder) {
   session_->note_modified_part(part_);
   QKINTEROP_interoperate_via_file(map, false, true, (dir_ + "/view.bkm").c_str());
   EXPECT_EQ(session_->get_version_for_part(part_), 2);
+  CALLBACK_call_list(PART_delete_part_reason, &part_);
+  EXPECT_EQ(session_->get_version_for_part(part_), 0);
+  QKINTEROP_delete_part_info_map(map);
+}
+
+TEST_F(InteropRequestsTest, UndoingTheMakingOfTheTranslationNumbersTakesTheirDeleteCallbackAway) {
+  MakeTriangle(part_);
+  QKINTEROP_part_info_map* map = QKINTEROP_part_info_mapFactory::object(session_);
+  QKINTEROP_part_info* record = QKINTEROP_part_infoFactory::object(map, part_);
+  map->Insert(part_, record);
+  record->add_ref_set("None", "block", nullptr, false, true);
+  const std::string bookmark = dir_ + "/view.bkm";
+  const int callbacks = CALLBACK_ask_function_count(PART_delete_part_reason);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "interop request");
+  QKINTEROP_interoperate_via_file(map, false, true, bookmark.c_str());
+  EXPECT_EQ(CALLBACK_ask_function_count(PART_delete_part_reason), callbacks + 1);
+  EXPECT_EQ(session_->get_version_for_part(part_), 1);
+
+  UNDO_QK_undo_to_mark(mark);
+  EXPECT_EQ(OM_ask_pointer(session_, QKINTEROP::jt_versionsAttId), nullptr);
+  EXPECT_EQ(CALLBACK_ask_function_count(PART_delete_part_reason), callbacks);
+
+  // The next translation makes the numbers again, and a deleted part leaves them.
+  QKINTEROP_interoperate_via_file(map, false, true, bookmark.c_str());
+  EXPECT_EQ(session_->get_version_for_part(part_), 1);
   CALLBACK_call_list(PART_delete_part_reason, &part_);
   EXPECT_EQ(session_->get_version_for_part(part_), 0);
   QKINTEROP_delete_part_info_map(map);

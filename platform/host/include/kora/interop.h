@@ -170,7 +170,8 @@ class INTEROP : public OM::MethodicObject {
   virtual bool can_accept_message() = 0;
   virtual int ask_applications(std::vector<INTEROP_app_info_s>* list, int argc, char** argv) = 0;
   virtual INTEROP_type_t get_type() const;
-  // Made by create_socket_reader / create_socket_writer on first use, deleted with this object.
+  // Made by create_socket_reader / create_socket_writer on first use (and again after an undo
+  // deleted them), deleted with this object.
   virtual INTEROP_socket_reader* get_socket_reader();
   virtual INTEROP_socket_writer* get_socket_writer();
   // The session's temporary folder: made on first ask, private to the user, as
@@ -204,8 +205,9 @@ class INTEROP : public OM::MethodicObject {
   int server_fd_ = -1;
   std::string tmp_dir_;
   bool has_tmp_dir_ = false;
-  INTEROP_socket_reader* reader_ = nullptr;
-  INTEROP_socket_writer* writer_ = nullptr;
+  // Kept by tag: an undo back past their making deletes them, and then they are made again.
+  tag_t reader_ = NULL_TAG;
+  tag_t writer_ = NULL_TAG;
 };
 
 // "Kora::INTEROP_socket_writer": sends one request of its interop object.
