@@ -105,6 +105,24 @@ TEST_F(InteropRequestsTest, AMissingJtFileIsLeftOutOfTheBookmarkFolder) {
   QKINTEROP_delete_part_info_map(map);
 }
 
+TEST_F(InteropRequestsTest, AJtFileThatCannotBeCopiedBesideTheBookmarkIsRaised) {
+  const std::string source = dir_ + "/models/block.jt";
+  Write(source, "jt data");
+  // The bookmark's folder is a regular file, so nothing can be made inside it.
+  Write(dir_ + "/out", "not a folder");
+  const std::string destination = dir_ + "/out/block.jt";
+  QKINTEROP_part_info_map* map = MapWithJt(source);
+  try {
+    QKINTEROP_interoperate_via_file(map, false, false, (dir_ + "/out/view.bkm").c_str());
+    ADD_FAILURE() << "the copy did not fail";
+  } catch (const Kora::Error::Exception& e) {
+    EXPECT_EQ(e.askCode(), 640002);
+    EXPECT_EQ(e.askMessage(), "Failed to copy " + source + " to " + destination);
+  }
+  EXPECT_EQ(SpecOf(map, part_, "None"), source) << "the entry keeps the file it has";
+  QKINTEROP_delete_part_info_map(map);
+}
+
 TEST_F(InteropRequestsTest, LcxmlBookmarkFilesWhileTheBookmarkModuleExchangesLcxml) {
   BKMPLM_set_interop_lcxml(true);
   QKINTEROP_part_info_map* map = MapWithJt("");

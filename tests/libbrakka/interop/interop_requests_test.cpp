@@ -33,6 +33,8 @@ TEST(InteropRequestFiles, DeleteRaisesFileServiceCodes) {
   // failure, never a code outside the file service's range.
   std::filesystem::create_directory(dir + "/folder.jt");
   EXPECT_EQ(DeleteCode(dir + "/folder.jt"), 640012);
+  // The process file system refuses every unlink, whoever asks (root included).
+  EXPECT_EQ(DeleteCode("/proc/self/status"), 640010);
   std::filesystem::remove_all(dir);
 }
 
