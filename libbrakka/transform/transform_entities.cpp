@@ -1,194 +1,75 @@
-// The transform of objects: a list of points and curves of a part moved or copied by a 3 x 4
-// matrix in one undoable step, with trace lines from old to new places when asked.
+// The transform of objects: a list of objects of a part moved or copied by a 3 x 4 matrix in one
+// undoable step. The list is checked, split into batches, written into the transform parameter
+// block as an explicit matrix and handed to the transform loop; host errors become statuses.
 #include <groups.h>
-#include <kora/curve_entities.h>
+#include <kora/annot.h>
 #include <kora/error.h>
-#include <kora/es_entity_display.h>
-#include <kora/evc.h>
-#include <kora/layer_manager.h>
-#include <kora/legacy_curves.h>
-#include <kora/om.h>
+#include <kora/feature_duals.h>
+#include <kora/fcp_channels.h>
+#include <kora/group_walks.h>
+#include <kora/located_entities.h>
+#include <kora/occ.h>
 #include <kora/part_structure.h>
-#include <kora/reference_entities.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
 #include <kora/sketches.h>
 #include <kora/trans_ops.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
+#include <move_object_options.h>
 #include <transform_entities.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "transform/transform_internal.h"
+
 namespace {
 
-constexpr double kTraceTolerance = 1e-8;
+using namespace Kora::Transform;
+using Kora::ModlFeature::MoveObjectOptions;
+
+// The place the transform stamps on the host errors it passes on or absorbs.
+constexpr const char* kSourceName = "transform_uf";
+constexpr int kSourceLine = 287;
+constexpr int kSketchType = 134;
+constexpr int kSolidFaceSubtype = 2;
+constexpr int kSpecialDraftingSubtype = 10;
+constexpr int kSpecialType158 = 158;
 
 // Host errors of the transform that callers get back as statuses.
 constexpr std::pair<int, int> kStatusOfError[] = {{670024, 5},  {670008, 6},  {670009, 7}, {820037, 8},
                                                   {670022, 9},  {670023, 10}, {660002, TRANSFORM_OCCURRENCE}};
 
-struct Point {
-  double p[3];
-};
+bool GoesOnWithoutAsking() {
+  const MoveObjectOptions* options = MoveObjectOptions::GetInstance();
+  return options != nullptr && (options->GetOptions() & MoveObjectOptions::GoOnWithoutAsking) != 0;
+}
 
 double Length(const double* row) { return std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]); }
 
-// The three rows of the linear part of the matrix, which keeps its rows four doubles apart.
-void Rows(const double* m, double rows[9]) {
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) rows[3 * r + c] = m[4 * r + c];
-  }
-}
-
-double Determinant(const double r[9]) {
-  return r[0] * (r[4] * r[8] - r[5] * r[7]) - r[1] * (r[3] * r[8] - r[5] * r[6]) + r[2] * (r[3] * r[7] - r[4] * r[6]);
-}
-
-// The per-type transforms take a similarity as a rotation, a translation and a scale, the scale
-// negative for a mirror; a matrix that is no similarity (rows of other lengths, or not at right
-// angles) has none.
-bool AsSimilarity(const double* m, double similarity[13]) {
-  double rows[9];
-  Rows(m, rows);
-  const double s = Length(rows);
-  if (s <= 0.0) return false;
-  for (int r = 0; r < 3; ++r) {
-    if (std::fabs(Length(rows + 3 * r) - s) > 1e-9 * s) return false;
-    for (int q = r + 1; q < 3; ++q) {
-      const double dot = rows[3 * r] * rows[3 * q] + rows[3 * r + 1] * rows[3 * q + 1] + rows[3 * r + 2] * rows[3 * q + 2];
-      if (std::fabs(dot) > 1e-9 * s * s) return false;
-    }
-  }
-  const double scale = Determinant(rows) < 0.0 ? -s : s;
-  for (int i = 0; i < 9; ++i) similarity[i] = rows[i] / scale;
-  for (int r = 0; r < 3; ++r) similarity[9 + r] = m[4 * r + 3];
-  similarity[12] = scale;
-  return true;
-}
-
-void Map(const double* m, const double p[3], double q[3]) {
-  for (int i = 0; i < 3; ++i) q[i] = m[4 * i] * p[0] + m[4 * i + 1] * p[1] + m[4 * i + 2] * p[2] + m[4 * i + 3];
-}
-
-// The places a trace starts from: a point, or the two ends of a curve (one for a closed curve).
-std::vector<Point> Ends(tag_t object) {
-  const int type = RM_ask_entity_type(object);
-  Point a{}, b{};
-  if (type == POINT_ENTITY_TYPE) {
-    ES_ask_coordinates_of_point(object, a.p);
-    return {a};
-  }
-  if (type == CURVE_TYPE_LINE) {
-    e0309(&object, a.p, b.p);
-  } else if (type == CURVE_TYPE_ARC || type == CURVE_TYPE_CONIC) {
-    double centre[3], matrix[9], r1 = 0.0, r2 = 0.0, t0 = 0.0, t1 = 0.0;
-    int subtype = 0;
-    if (type == CURVE_TYPE_ARC) {
-      e0509(&object, centre, &r1, matrix, &t0, &t1);
-      e0500(&object, &t0, a.p);
-      e0500(&object, &t1, b.p);
-    } else {
-      e0609(&object, &subtype, centre, &r1, &r2, matrix, &t0, &t1);
-      e0600(&object, &t0, a.p);
-      e0600(&object, &t1, b.p);
-    }
-  } else {
-    const CURVE_bcurve_s& data = CURVE_ask_entity(object).bcurve;
-    if (data.n_poles < 1) return {};
-    const double* first = data.poles.data();
-    const double* last = first + 4 * (data.n_poles - 1);
-    for (int k = 0; k < 3; ++k) {
-      a.p[k] = first[k] / first[3];
-      b.p[k] = last[k] / last[3];
-    }
-  }
-  double d2 = 0.0;
-  for (int k = 0; k < 3; ++k) d2 += (a.p[k] - b.p[k]) * (a.p[k] - b.p[k]);
-  if (d2 < kTraceTolerance * kTraceTolerance) return {a};
-  return {a, b};
-}
-
-// Trace lines of one transform: each place is traced once, however many objects share it.
-class Tracer {
- public:
-  Tracer(const double* matrix, tag_t part) : matrix_(matrix), part_(part) {}
-  void Trace(tag_t object) {
-    for (const Point& end : Ends(object)) {
-      if (Traced(end)) continue;
-      traced_.push_back(end);
-      double to[3];
-      Map(matrix_, end.p, to);
-      double d2 = 0.0;
-      for (int k = 0; k < 3; ++k) d2 += (to[k] - end.p[k]) * (to[k] - end.p[k]);
-      if (d2 <= kTraceTolerance * kTraceTolerance) continue;
-      lines_.push_back(ES_create_line_in_part(part_, end.p, to));
-    }
-  }
-  // The group of the trace lines, made in the work part.
-  tag_t Group() const {
-    tag_t group = NULL_TAG;
-    es1500(&group);
-    for (const tag_t line : lines_) es1501(&group, &line);
-    return group;
-  }
-
- private:
-  bool Traced(const Point& end) const {
-    for (const Point& t : traced_) {
-      double d2 = 0.0;
-      for (int k = 0; k < 3; ++k) d2 += (t.p[k] - end.p[k]) * (t.p[k] - end.p[k]);
-      if (d2 < kTraceTolerance * kTraceTolerance) return true;
-    }
-    return false;
-  }
-  const double* matrix_;
-  tag_t part_;
-  std::vector<Point> traced_;
-  std::vector<tag_t> lines_;
-};
-
-// One object moved in place (move) or copied; the result is the object or its copy.
-tag_t TransformOne(tag_t object, const double* matrix, bool similar, const double similarity[13], bool move) {
-  const int in_place = move ? 1 : 0;
-  if (RM_ask_entity_type(object) == POINT_ENTITY_TYPE) {
-    double at[3], to[3];
-    ES_ask_coordinates_of_point(object, at);
-    Map(matrix, at, to);
-    if (move) {
-      POINT_set_coordinates(object, to);
-      return object;
-    }
-    tag_t copy = NULL_TAG;
-    ES_create_point_in_part(OM_ask_owning_part(OM_ask_object_of_tag(object)), to, &copy);
-    return copy;
-  }
-  tag_t result = object;
-  if (similar) {
-    const int kind = 0;
-    em200c(&object, &kind, similarity, &in_place, &result);
-  } else {
-    TRANS_apply_matrix_to_curve(&object, matrix, &in_place, &result);
-  }
-  return result;
-}
-
-// Whether a move must be refused before anything changes: an occurrence is placed by its
-// assembly, and the curves of a sketch by the sketch (a copy leaves both alone).
-int CheckMovable(const tag_t* tags, int count, int mode) {
-  if (mode != TRANSFORM_MOVE && mode != TRANSFORM_MOVE_WITH_PARENTS) return TRANSFORM_OK;
+// An occurrence is placed by its assembly, and a sketch and its curves by the sketch's own
+// constraints: a move of any of them is refused before anything changes.
+int trans_check_movable(const tag_t* tags, int count, int mode) {
+  if ((mode != TRANSFORM_MOVE && mode != TRANSFORM_MOVE_WITH_PARENTS) || count < 1) return TRANSFORM_OK;
   for (int i = 0; i < count; ++i) {
-    if (OCC_is_occurrence(tags[i])) return TRANSFORM_OCCURRENCE;
-    if (!RM_is_entity(tags[i])) continue;
-    switch (RM_ask_entity_type(tags[i])) {
-      case POINT_ENTITY_TYPE:
-      case CURVE_TYPE_LINE:
-      case CURVE_TYPE_ARC:
-      case CURVE_TYPE_CONIC:
-      case CURVE_TYPE_BCURVE:
-        if (!ES_find_sketch_of_member(tags[i]).empty()) return TRANSFORM_SKETCH;
+    const tag_t object = tags[i];
+    if (OCC_is_occurrence(object)) return TRANSFORM_OCCURRENCE;
+    if (!RM_is_entity(object)) continue;
+    int type = 0, subtype = 0;
+    RM_ask_entity_type_and_subtype(object, &type, &subtype);
+    switch (type) {
+      case kSketchType:
+        if (subtype != 0 || frec_by_eid(object) != NULL_TAG) return TRANSFORM_SKETCH;
+        break;
+      case 2:
+      case 3:
+      case 5:
+      case 6:
+      case 9:
+        if (!ES_find_sketch_of_member(object).empty()) return TRANSFORM_SKETCH;
         break;
       default: break;
     }
@@ -196,38 +77,192 @@ int CheckMovable(const tag_t* tags, int count, int mode) {
   return TRANSFORM_OK;
 }
 
-int TransformList(const double* matrix, const tag_t* tags, int count, int mode, int layer, int trace,
-                  tag_t* results, tag_t* group) {
-  if (count < 1) return TRANSFORM_NO_OBJECTS;
-  if ((mode != TRANSFORM_MOVE && mode != TRANSFORM_MOVE_WITH_PARENTS && mode != TRANSFORM_COPY) ||
-      layer < TRANSFORM_WORK_LAYER || layer > 256 || (trace != TRANSFORM_TRACE && trace != TRANSFORM_NO_TRACE)) {
-    return TRANSFORM_BAD_OPTION;
-  }
-  bool shearable = true;
-  for (int i = 0; i < count; ++i) {
-    const tag_t object = tags[i];
-    if (es0022(&object) != ES_STATUS_ACTIVE || !RM_is_entity_transformable(object)) {
-      return TRANSFORM_NOT_TRANSFORMABLE;
-    }
-    shearable = shearable && RM_is_entity_shearable(object);
-  }
-  double similarity[13];
-  const bool similar = AsSimilarity(matrix, similarity);
-  // A copy is not refused here: the host's transform of a curve that cannot shear refuses it.
-  if (!similar && !shearable && mode != TRANSFORM_COPY) return TRANSFORM_NOT_SHEARABLE;
+// Objects that are transformed one at a time, each a batch of its own.
+bool IsSpecial(tag_t object) {
+  if (!RM_is_entity(object)) return false;
+  int type = 0, subtype = 0;
+  RM_ask_entity_type_and_subtype(object, &type, &subtype);
+  return (type == kDraftingType && (subtype == kSpecialDraftingSubtype || ANN_WELD_is_weld(object))) ||
+         (type == kSpecialType158 && subtype == 2);
+}
 
-  UPDATE_do_update();
-  const int on_layer = layer == TRANSFORM_WORK_LAYER ? LAYER_ask_work_layer() : layer;
-  Tracer tracer(matrix, OM_ask_owning_part(OM_ask_object_of_tag(tags[0])));
+void trans_split_special_entities(const tag_t* tags, int count, std::vector<tag_t>& ordinary,
+                                  std::vector<tag_t>& special) {
+  for (int i = 0; i < count; ++i) (IsSpecial(tags[i]) ? special : ordinary).push_back(tags[i]);
+}
+
+bool RoutingOwns(tag_t object) {
+  const Kora::Routing::ModuleRoot* root = Kora::Part::AskRoutingModuleRoot();
+  return root != nullptr && root->OwnsObject(object);
+}
+
+// The first object that cannot be transformed stops the collection; otherwise every object and
+// the members of its containers are in the lists, and cannot_shear tells whether one of them
+// keeps its shape only under a similarity.
+void trans_check_entities(const tag_t* tags, int count, bool* cannot_shear, bool* cannot_transform) {
+  *cannot_transform = false;
+  const int reset = 1;
+  s8006(&reset);
   for (int i = 0; i < count; ++i) {
-    if (trace == TRANSFORM_TRACE) tracer.Trace(tags[i]);
-    const tag_t result = TransformOne(tags[i], matrix, similar, similarity, mode != TRANSFORM_COPY);
-    if (on_layer != TRANSFORM_KEEP_LAYER) ES_set_layer(result, on_layer);
-    if (mode == TRANSFORM_COPY && results != nullptr) results[i] = result;
+    tag_t object = tags[i];
+    int type = 0, subtype = 0;
+    if (RM_is_entity(object)) RM_ask_entity_type_and_subtype(object, &type, &subtype);
+    if (es0022(&object) != ES_STATUS_ACTIVE || !RM_is_entity_transformable(object) ||
+        (type == kSolidType && subtype == kSolidFaceSubtype) || (type == kSolidType && RoutingOwns(object)) ||
+        ((type == kDraftingType || type == kDimensionType) && ANN_RETAIN_is_object_retained(object))) {
+      *cannot_transform = true;
+      return;
+    }
+    s8007(&object);
+    if (type == kPartOccurrenceType) es6360(&object, s8007);
+    if (type == kGroupType) es1512(&object, s8007);
   }
-  if (trace == TRANSFORM_TRACE && group != nullptr) *group = tracer.Group();
-  UPDATE_do_update();
-  return TRANSFORM_OK;
+  const int expand = 2;
+  s8006(&expand);
+  *cannot_shear = false;
+  int n = 0;
+  tag_t none = NULL_TAG;
+  s8004(&n, &none);
+  for (int i = 1; i <= n; ++i) {
+    tag_t object = NULL_TAG;
+    s8004(&i, &object);
+    if (!RM_is_entity_shearable(object)) {
+      *cannot_shear = true;
+      return;
+    }
+  }
+}
+
+// The work lists of a batch go on every path out of it.
+class BatchLists {
+ public:
+  BatchLists() = default;
+  BatchLists(const BatchLists&) = delete;
+  BatchLists& operator=(const BatchLists&) = delete;
+  ~BatchLists() { trans_free_arrays(); }
+};
+
+// The explicit-matrix transform record in trnsf d[0..18]: the matrix's linear part and translation,
+// the uniform scale (signed for a mirror) and, when the map is no similarity, the axis scales, the
+// objects it replaces going to the work file "DELFIL".
+void WriteRecord(const double* matrix) {
+  double* d = trnsf.d;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) d[3 * r + c] = matrix[4 * r + c];
+    d[9 + r] = matrix[4 * r + 3];
+  }
+}
+
+void WriteScales() {
+  double* d = trnsf.d;
+  double determinant = 0.0;
+  h004(d, d + 3, d + 6, &determinant);
+  const double sign = determinant < 0.0 ? -1.0 : 1.0;
+  trncom.w(289) = 0;
+  if (MTX3_is_similarity(d)) {
+    d[12] = sign * Length(d);
+    return;
+  }
+  const char* name = "DELFIL";
+  const int length = static_cast<int>(std::strlen(name));
+  int unit = 0, status = 0;
+  wf101(name, &length, &unit, &status);
+  trncom.w(289) = unit;
+  trncom.w(290) = 0;
+  d[12] = 1.0;
+  for (int r = 0; r < 3; ++r) d[16 + r] = sign * Length(d + 3 * r);
+}
+
+void trans_transform_list(const double* matrix, const tag_t* tags, int count, int mode, int layer, int trace,
+                          bool update, tag_t* results, tag_t* group, int* status) {
+  BatchLists lists;
+  if (count < 1) {
+    *status = TRANSFORM_NO_OBJECTS;
+    return;
+  }
+  if ((mode != TRANSFORM_MOVE_WITH_PARENTS && mode != TRANSFORM_MOVE && mode != TRANSFORM_COPY) ||
+      layer < TRANSFORM_WORK_LAYER || layer > 256 || (trace != TRANSFORM_TRACE && trace != TRANSFORM_NO_TRACE)) {
+    *status = TRANSFORM_BAD_OPTION;
+    return;
+  }
+  bool cannot_shear = false, cannot_transform = false;
+  trans_check_entities(tags, count, &cannot_shear, &cannot_transform);
+  if (cannot_transform) {
+    *status = TRANSFORM_NOT_TRANSFORMABLE;
+    return;
+  }
+  WriteRecord(matrix);
+  // A copy is not refused here: the host's transform of an object that cannot shear refuses it.
+  if (cannot_shear && mode != TRANSFORM_COPY && !MTX3_is_similarity(trnsf.d)) {
+    *status = TRANSFORM_NOT_SHEARABLE;
+    return;
+  }
+  WriteScales();
+  if (update) UPDATE_do_update();
+  s8052();
+  trnsf.w(147) = mode == TRANSFORM_MOVE ? 0 : mode == TRANSFORM_MOVE_WITH_PARENTS ? -1 : 1;
+  trnsf.w(150) = layer;
+  trnsf.w(152) = 0;
+  trnsf.w(151) = trace == TRANSFORM_TRACE ? 1 : 0;
+  trnsf.w(144) = kExplicitMatrixCode;
+  trnsf.w(149) = kExplicitMatrixCode;
+  trnsf.w(155) = 6;
+  if (trace == TRANSFORM_TRACE) {
+    tag_t trace_group = NULL_TAG;
+    es1500(&trace_group);
+    trncom.w(281) = static_cast<int32_t>(trace_group);
+  }
+  int loop_status = 0;
+  if (s8100(&loop_status) != 0 && GoesOnWithoutAsking()) {
+    MoveObjectOptions::GetInstance()->SetTransformError(MoveObjectOptions::TransformPassFailed);
+  }
+  if (mode == TRANSFORM_COPY && results != nullptr) {
+    for (int i = 0; i < count; ++i) s8009(&tags[i], &results[i]);
+  }
+  if (trace == TRANSFORM_TRACE && group != nullptr) *group = static_cast<tag_t>(trncom.w(281));
+  TRNSRF_log_filed_entities();
+  if (update) UPDATE_do_update();
+  *status = TRANSFORM_OK;
+}
+
+// The copies of inherited PMI follow the same source as the PMI they were copied from.
+void HandOverInheritedPmi(const tag_t* tags, int count, const tag_t* results) {
+  Kora::Annot::ModuleRoot* root = ANNOT_ask_module_root();
+  Kora::Annot::InheritedAnnotationHandler* handler = root != nullptr ? root->AskInheritedAnnotationHandler() : nullptr;
+  if (handler == nullptr || results == nullptr) return;
+  for (int i = 0; i < count; ++i) {
+    if (ANN_is_inherited_pmi(tags[i])) handler->HandleCopiedAnnotation(results[i]);
+  }
+}
+
+void TransformUnderMark(const double* matrix, const tag_t* tags, int count, int mode, int layer, int trace,
+                        tag_t* results, tag_t* group, int* status, int mark) {
+  const bool ignore = GoesOnWithoutAsking();
+  if (const int refused = trans_check_movable(tags, count, mode); refused != TRANSFORM_OK && !ignore) {
+    UNDO_QK_delete_mark(mark);
+    *status = refused;
+    return;
+  }
+  const bool update = !ignore;
+  if (mode == TRANSFORM_MOVE) {
+    trans_transform_list(matrix, tags, count, mode, layer, trace, update, results, group, status);
+  } else {
+    std::vector<tag_t> ordinary, special;
+    trans_split_special_entities(tags, count, ordinary, special);
+    if (!ordinary.empty() || special.empty()) {
+      trans_transform_list(matrix, ordinary.data(), static_cast<int>(ordinary.size()), mode, layer, trace, update,
+                           results, group, status);
+    }
+    for (size_t k = 0; k < special.size(); ++k) {
+      tag_t copy = NULL_TAG;
+      int special_status = TRANSFORM_OK;
+      trans_transform_list(matrix, &special[k], 1, mode, layer, trace, update, &copy, group, &special_status);
+      if (copy != NULL_TAG && results != nullptr) results[ordinary.size() + k] = copy;
+      if (*status == TRANSFORM_OK) *status = special_status;
+    }
+    HandOverInheritedPmi(tags, count, results);
+  }
+  UNDO_QK_delete_mark(mark);
 }
 
 }  // namespace
@@ -237,21 +272,19 @@ void transform_entities(const double* matrix, const tag_t* tags, int count, int 
   *status = TRANSFORM_OK;
   const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "Transform Objects");
   try {
-    *status = CheckMovable(tags, count, mode);
-    if (*status == TRANSFORM_OK) *status = TransformList(matrix, tags, count, mode, layer, trace, results, group);
+    TransformUnderMark(matrix, tags, count, mode, layer, trace, results, group, status, mark);
   } catch (Kora::Error::Exception& error) {
     UNDO_QK_undo_to_mark(mark);
     UNDO_QK_delete_mark(mark);
     for (const auto& [code, mapped] : kStatusOfError) {
       if (error.askCode() == code) {
-        error.AddSourcePlace(__FILE__, __LINE__, 0);
+        error.AddSourcePlace(kSourceName, kSourceLine, 0);
         error.EndCatch(0);
         *status = mapped;
         return;
       }
     }
-    error.AddSourcePlace(__FILE__, __LINE__);
+    error.AddSourcePlace(kSourceName, kSourceLine);
     throw;
   }
-  UNDO_QK_delete_mark(mark);
 }

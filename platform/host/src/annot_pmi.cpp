@@ -1,5 +1,6 @@
 // The annotation module's root and the PMI links it tracks, and which objects other parts may link to.
 #include <kora/annot.h>
+#include <kora/located_entities.h>
 #include <kora/om.h>
 #include <kora/rm.h>
 #include <kora/tag.h>
@@ -65,6 +66,10 @@ void ModuleRoot::TrackPmiLink(tag_t pmi, bool out_of_date, bool inactive) {
 }
 
 void ModuleRoot::ForgetPmiLink(tag_t pmi) { Links().erase(pmi); }
+
+void InheritedAnnotationHandler::HandleCopiedAnnotation(tag_t copy) {
+  if (ANNOT_is_annotation(copy)) ANN_set_inherited_pmi(copy, true);
+}
 
 bool EffectivityManager::IsFilteredOutByPMIEffectivity(tag_t pmi) const {
   auto it = Filtered().find(pmi);

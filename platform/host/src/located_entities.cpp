@@ -54,6 +54,10 @@ class ANNOT_note : public ANNOT_annotation {
  public:
   using ANNOT_annotation::ANNOT_annotation;
 };
+class ANNOT_weld_symbol : public ANNOT_annotation {
+ public:
+  using ANNOT_annotation::ANNOT_annotation;
+};
 namespace Routing {
 class RoutingObject : public LocatedEntity {
  public:
@@ -69,7 +73,7 @@ namespace {
 using Kora::LocatedEntity;
 
 Kora::OM::ClassIdentifier g_base = 0, g_note = 0, g_dim = 0, g_bndry = 0, g_cline = 0, g_cae = 0, g_mesh = 0, g_sx = 0,
-                          g_stock = 0, g_port = 0, g_control = 0, g_ordinate_origin = 0, g_feature_dimension = 0;
+                          g_stock = 0, g_port = 0, g_control = 0, g_ordinate_origin = 0, g_feature_dimension = 0, g_weld = 0;
 
 // The values are attributes, so that undo and part files carry them.
 const Kora::OM::AttributeDescriptor kAttributes[] = {
@@ -79,6 +83,13 @@ const Kora::OM::AttributeDescriptor kAttributes[] = {
      Kora::OM::AccessMember<&LocatedEntity::count>},
     {&g_base, &LocatedEntity::viewAttId, "view", nullptr, nullptr, 3, OM_ATT_TAG, 0, 0, 0,
      Kora::OM::AccessMember<&LocatedEntity::view>},
+};
+
+const Kora::OM::AttributeDescriptor kAnnotationAttributes[] = {
+    {&ANNOT_annotationClassId, &Kora::ANNOT_annotation::inherited_pmiAttId, "inherited_pmi", nullptr, nullptr, 1,
+     OM_ATT_INT, 0, 0, 0, Kora::OM::AccessMember<&Kora::ANNOT_annotation::inherited_pmi>},
+    {&ANNOT_annotationClassId, &Kora::ANNOT_annotation::retainedAttId, "retained", nullptr, nullptr, 2, OM_ATT_INT, 0,
+     0, 0, Kora::OM::AccessMember<&Kora::ANNOT_annotation::retained>},
 };
 
 const Kora::OM::AttributeDescriptor kOrdinateOriginAttributes[] = {
@@ -103,6 +114,9 @@ Kora::OM::ClassRegistration Registration(const char* name, Kora::OM::ClassIdenti
   if (id == &g_base) {
     r.attribute_count = 3;
     r.attributes = kAttributes;
+  } else if (id == &ANNOT_annotationClassId) {
+    r.attribute_count = 2;
+    r.attributes = kAnnotationAttributes;
   } else if (id == &g_ordinate_origin) {
     r.attribute_count = 1;
     r.attributes = kOrdinateOriginAttributes;
@@ -126,6 +140,8 @@ Kora::OM::ClassRegistrant g_annot_r(Registration<Kora::ANNOT_annotation>("Kora::
                                                                          "Kora::LocatedEntity", true));
 Kora::OM::ClassRegistrant g_note_r(Registration<Kora::ANNOT_note>("Kora::ANNOT_note", &g_note, "Kora::ANNOT_annotation",
                                                                   false));
+Kora::OM::ClassRegistrant g_weld_r(Registration<Kora::ANNOT_weld_symbol>("Kora::ANNOT_weld_symbol", &g_weld,
+                                                                         "Kora::ANNOT_annotation", false));
 Kora::OM::ClassRegistrant g_dim_r(Registration<Kora::DimensionEntity>("Kora::DimensionEntity", &g_dim,
                                                                       "Kora::LocatedEntity", false));
 Kora::OM::ClassRegistrant g_ordinate_origin_r(Registration<Kora::DIM_ordinate_origin>("Kora::DIM_ordinate_origin",
@@ -196,6 +212,62 @@ void Kora::ANNOT_annotation::AskLocation(double point[3]) const { Copy(*this, 0,
 bool Kora::ANNOT_annotation::IsPMI() const { return !ES_is_view_dependent(askTag()); }
 
 tag_t ANNOT_create_note(tag_t part, const double origin[3]) { return Make(g_note, part, 0, 3, origin); }
+
+bool ANNOT_is_annotation(tag_t object) {
+  const Kora::OM::Object* o = object == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(object);
+  return o != nullptr && o->IsOfClass(ANNOT_annotationClassId) && RM_is_entity(object);
+}
+
+tag_t ANN_WELD_create_symbol(tag_t part, const double origin[3]) { return Make(g_weld, part, 0, 3, origin); }
+
+bool ANN_WELD_is_weld(tag_t object) {
+  const Kora::OM::Object* o = object == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(object);
+  return o != nullptr && o->IsOfClass(g_weld);
+}
+
+namespace {
+Kora::ANNOT_annotation* AnnotationOrNull(tag_t object) {
+  return ANNOT_is_annotation(object) ? static_cast<Kora::ANNOT_annotation*>(TAG_ask_pointer_of_tag(object)) : nullptr;
+}
+Kora::ANNOT_annotation& NeedAnnotation(tag_t object) {
+  Kora::ANNOT_annotation* a = AnnotationOrNull(object);
+  if (a == nullptr) ERROR_raise(__FILE__, __LINE__, LOCATED_ERR_WRONG_KIND, "Tag %u is no annotation", object);
+  return *a;
+}
+}  // namespace
+
+bool ANN_is_inherited_pmi(tag_t object) {
+  const Kora::ANNOT_annotation* a = AnnotationOrNull(object);
+  return a != nullptr && a->inherited_pmi != 0;
+}
+
+void ANN_set_inherited_pmi(tag_t annotation, bool inherited) {
+  OM_set_int(&NeedAnnotation(annotation), Kora::ANNOT_annotation::inherited_pmiAttId, inherited ? 1 : 0);
+}
+
+bool ANN_RETAIN_is_object_retained(tag_t object) {
+  const Kora::ANNOT_annotation* a = AnnotationOrNull(object);
+  return a != nullptr && a->retained != 0;
+}
+
+void ANN_RETAIN_set_retained(tag_t annotation, bool retained) {
+  OM_set_int(&NeedAnnotation(annotation), Kora::ANNOT_annotation::retainedAttId, retained ? 1 : 0);
+}
+
+void TRANS_apply_to_annotation(const tag_t* annotation, const double m[12], const int* move, tag_t* new_annotation) {
+  Kora::ANNOT_annotation& a = NeedAnnotation(*annotation);
+  double origin[3];
+  for (int i = 0; i < 3; ++i) {
+    origin[i] = m[4 * i] * a.values[0] + m[4 * i + 1] * a.values[1] + m[4 * i + 2] * a.values[2] + m[4 * i + 3];
+  }
+  if (*move != 0) {
+    OM_set_reals(&a, LocatedEntity::valuesAttId, 0, 3, origin);
+    *new_annotation = *annotation;
+    return;
+  }
+  *new_annotation = Make(OM_ask_object_class(&a), OM_ask_owning_part(&a), RM_ask_entity_subtype(*annotation), 3, origin);
+  ES_set_layer(*new_annotation, ES_ask_entity_layer(*annotation));
+}
 
 tag_t ANN_FINISH_create_legacy_symbol(tag_t part, const double origin[3]) {
   return Make(g_note, part, ANNOT_LEGACY_FINISH_SUBTYPE, 3, origin);
@@ -384,6 +456,18 @@ bool Kora::Routing::ModuleRoot::IsRoutingObject(tag_t object) const {
     if (class_id != 0 && o->IsOfClass(class_id)) return true;
   }
   return false;
+}
+
+void Kora::Routing::ModuleRoot::ClaimObject(tag_t object, bool claim) {
+  if (claim) {
+    claimed_.insert(object);
+  } else {
+    claimed_.erase(object);
+  }
+}
+
+bool Kora::Routing::ModuleRoot::OwnsObject(tag_t object) const {
+  return claimed_.count(object) != 0 && TAG_ask_pointer_of_tag(object) != nullptr;
 }
 
 Kora::Routing::ModuleRoot* Kora::Part::AskRoutingModuleRoot() {

@@ -10,13 +10,20 @@
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_records.h>
+#include <kora/groups.h>
+#include <kora/located_entities.h>
 #include <kora/trans_ops.h>
+#include <kora/update_log.h>
+#include <kora/work_files.h>
+#include <kora/fcp_channels.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 TRNSRF_common_s trnsrf;
+TRNSF_common_s trnsf;
+TRNCOM_common_s trncom;
 
 namespace {
 
@@ -91,6 +98,39 @@ void xform_add_copy(tag_t source, tag_t copy) {
 }
 const std::vector<std::pair<tag_t, tag_t>>& TRANS_ask_copies() { return g_op.copies; }
 
+void xform_create_copy_table() { g_op.copies.clear(); }
+
+tag_t xform_lookup_copy(tag_t source) {
+  for (const auto& [from, to] : g_op.copies) {
+    if (from == source) return to;
+  }
+  return NULL_TAG;
+}
+
+void TRANS_STORE_INT(const int* index, const tag_t* value) {
+  if (*index < 1) return;
+  Initialise();
+  if (g_op.first.size() < static_cast<size_t>(*index)) g_op.first.resize(static_cast<size_t>(*index), NULL_TAG);
+  g_op.first[static_cast<size_t>(*index - 1)] = *value;
+}
+
+void TRNSRF_log_filed_entities() {
+  const int unit = trncom.w(289);
+  if (unit == 0) return;
+  int status = 0;
+  wf243(&unit, &status);
+  const int n = std::max(0, WF_ask_n_records(unit));
+  for (int r = 0; r < n && status == 0; ++r) {
+    const int one = 1;
+    int value = 0;
+    wf212(&unit, &one, &value, &status);
+    const tag_t filed = static_cast<tag_t>(value);
+    if (status == 0 && es0022(&filed) != ES_STATUS_NO_ENTITY) UPDATE_log_object_to_delete(filed);
+  }
+  wf131(&unit, &status);
+  trncom.w(289) = 0;
+}
+
 void lm_mkdone(tag_t entity) {
   Initialise();
   if (!TRANS_is_done(entity)) g_op.done.push_back(entity);
@@ -120,6 +160,23 @@ void em2box(const double box[12], const double t[13], double result[12]) {
     for (int i = 0; i < 3; ++i) out[3 * k + i] = t[12] * (t[3 * i] * v[0] + t[3 * i + 1] * v[1] + t[3 * i + 2] * v[2]);
   }
   std::copy(out, out + 12, result);
+}
+
+bool MTX3_is_similarity(const double m[9]) {
+  const auto dot = [m](int a, int b) { return m[3 * a] * m[3 * b] + m[3 * a + 1] * m[3 * b + 1] + m[3 * a + 2] * m[3 * b + 2]; };
+  const double s2 = dot(0, 0);
+  if (!(s2 > 0.0)) return false;
+  for (int r = 0; r < 3; ++r) {
+    if (std::fabs(dot(r, r) - s2) > 1e-9 * s2) return false;
+    for (int q = r + 1; q < 3; ++q) {
+      if (std::fabs(dot(r, q)) > 1e-9 * s2) return false;
+    }
+  }
+  return true;
+}
+
+void h004(const double a[3], const double b[3], const double c[3], double* triple) {
+  *triple = a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
 }
 
 void h750(const double m[9], int* needs_normalising) {
@@ -360,13 +417,16 @@ void em200c(const tag_t* curve, const int* /*kind*/, const double t[13], const i
 
 bool RM_is_entity_transformable(tag_t entity) {
   if (entity == NULL_TAG || !RM_is_entity(entity)) return false;
-  return RM_ask_entity_type(entity) == POINT_ENTITY_TYPE || CURVE_is_curve(entity);
+  const int type = RM_ask_entity_type(entity);
+  return type == POINT_ENTITY_TYPE || CURVE_is_curve(entity) || type == GROUP_ENTITY_TYPE ||
+         ANNOT_is_annotation(entity);
 }
 
 bool RM_is_entity_shearable(tag_t entity) {
   if (!RM_is_entity_transformable(entity)) return false;
   const int type = RM_ask_entity_type(entity);
-  return type != CURVE_TYPE_ARC && type != CURVE_TYPE_CONIC;
+  // An annotation's text keeps its shape whatever moves it; a group shears with its members.
+  return type != CURVE_TYPE_ARC && type != CURVE_TYPE_CONIC && !ANNOT_is_annotation(entity);
 }
 
 void TRANS_apply_matrix_to_curve(const tag_t* curve, const double m[12], const int* move, tag_t* new_curve) {

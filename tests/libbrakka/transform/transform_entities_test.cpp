@@ -1,17 +1,26 @@
-// The transform of objects: points and curves moved and copied by similarities and by affine maps,
-// the statuses of refused lists, the rollback of a transform the host fails, and trace lines.
+// The transform of objects: points, curves, annotations and groups moved and copied by
+// similarities and by affine maps, the statuses of refused lists, the batches of special objects,
+// the transform record it writes, the move-object options, and the rollback of a transform the
+// host fails.
 #include <groups.h>
-#include <kora/assy.h>
-#include <kora/occ.h>
 #include <gtest/gtest.h>
+#include <kora/annot.h>
+#include <kora/assy.h>
 #include <kora/curve_entities.h>
 #include <kora/es_entity_display.h>
 #include <kora/evc.h>
+#include <kora/feature_duals.h>
+#include <kora/located_entities.h>
+#include <kora/occ.h>
+#include <kora/part_structure.h>
 #include <kora/reference_entities.h>
 #include <kora/rm_records.h>
 #include <kora/sketches.h>
 #include <kora/trans_ops.h>
+#include <kora/ui_dialogs.h>
 #include <kora/undo.h>
+#include <kora/update_log.h>
+#include <move_object_options.h>
 #include <transform_entities.h>
 
 #include <array>
@@ -43,9 +52,18 @@ class TransformEntitiesTest : public records_test::RecordsFixture {
     RecordsFixture::SetUp();
     marks_ = UNDO_QK_ask_mark_count();
   }
-  // The transform's own mark never outlives it.
+  // The transform's own mark and its work lists never outlive it; the options are the test's.
   void TearDown() override {
     EXPECT_EQ(UNDO_QK_ask_mark_count(), marks_);
+    const int one = 1;
+    EXPECT_EQ(trans_retr_ent(&one, &one), NULL_TAG);
+    EXPECT_EQ(trncom.w(282), 0);
+    while (Kora::ModlFeature::MoveObjectOptions::GetInstance() != nullptr) {
+      Kora::ModlFeature::MoveObjectOptions::DeleteInstance();
+    }
+    ABORT_clear_abort();
+    UPDATE_clear_logs();
+    ANNOT_stop_module();
     RecordsFixture::TearDown();
   }
   tag_t Line(const P3& s, const P3& e) { return CURVE_create_line(part_, s.data(), e.data()); }
@@ -192,6 +210,7 @@ TEST_F(TransformEntitiesTest, AnAffineMapStretchesLinesAndBcurvesAndAFailedCopyI
   // No similarity test stops a copy; the host then cannot stretch the arc, and the line copied
   // before it goes again with the transform's mark.
   const tag_t arc = CURVE_create_arc(part_, kIdentity3, kOrigin, 5, 0, 1);
+  const size_t lines = PART_ask_entities_of_type(part_, CURVE_TYPE_LINE).size();
   std::vector<tag_t> copies(2, NULL_TAG);
   int status = -1;
   const tag_t tags[] = {line, arc};
@@ -199,8 +218,8 @@ TEST_F(TransformEntitiesTest, AnAffineMapStretchesLinesAndBcurvesAndAFailedCopyI
               transform_entities(kStretchX, tags, 2, TRANSFORM_COPY, 0, 2, copies.data(), nullptr, &status);
             }),
             TRANS_ERR_NOT_SHEARABLE);
-  ASSERT_NE(copies[0], NULL_TAG);
-  EXPECT_NE(es0022(&copies[0]), ES_STATUS_ACTIVE);
+  EXPECT_EQ(PART_ask_entities_of_type(part_, CURVE_TYPE_LINE).size(), lines);
+  EXPECT_EQ(copies[0], NULL_TAG) << "no copy is handed back from a transform that failed";
   EXPECT_EQ(es0022(&line), ES_STATUS_ACTIVE);
 }
 

@@ -59,10 +59,18 @@ class GlobalPreference {
   static bool GetDisplayEffectivityFilterNodesInPartNavigatorPreference();
   static void SetDisplayEffectivityFilterNodesInPartNavigatorPreference(bool display);
 };
+// The module's handler of inherited annotations: a copy made of inherited PMI follows the same
+// source as the PMI it was copied from, so the handler takes it in as inherited PMI. A tag that is
+// no live annotation is passed over.
+class InheritedAnnotationHandler {
+ public:
+  void HandleCopiedAnnotation(tag_t copy);
+};
 class ModuleRoot {
  public:
   // The module's effectivity manager (lives with the root).
   EffectivityManager* AskEffectivityManager() { return &effectivity_; }
+  InheritedAnnotationHandler* AskInheritedAnnotationHandler() { return &inherited_; }
   bool IsPmiLink(tag_t pmi) const;
   bool IsPmiLinkOutOfDate(tag_t pmi) const;
   bool IsPmiLinkInactive(tag_t pmi) const;
@@ -72,6 +80,7 @@ class ModuleRoot {
 
  private:
   EffectivityManager effectivity_;
+  InheritedAnnotationHandler inherited_;
 };
 }  // namespace Kora::Annot
 namespace Kora::Annot::Link {

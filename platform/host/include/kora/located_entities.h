@@ -6,6 +6,8 @@
 #include <kora/rm.h>
 #include <kora/tag.h>
 
+#include <set>
+
 // Entity types.
 constexpr int ANNOT_ENTITY_TYPE = 25;       // annotations (notes, labels)
 constexpr int DIMENSION_ENTITY_TYPE = 10;   // dimensions; subtype 0 the legacy linear kind
@@ -43,11 +45,33 @@ class ANNOT_annotation : public LocatedEntity {
   void AskLocation(double point[3]) const;
   // Whether the annotation is PMI: placed in the model, not in a drawing's views.
   bool IsPMI() const;
+  // PMI that another part's PMI gives this part (it follows its source, ANN_is_inherited_pmi), and
+  // an annotation the annotation module keeps after what it annotated went (ANN_RETAIN_...).
+  int32_t inherited_pmi = 0;
+  int32_t retained = 0;
+  static inline OM::AttributeId inherited_pmiAttId, retainedAttId;
 };
 }  // namespace Kora
 extern Kora::OM::ClassIdentifier ANNOT_annotationClassId;
 // A note: the annotation kind the stand-in makes, at the origin given.
 tag_t ANNOT_create_note(tag_t part, const double origin[3]);
+// A live annotation (type 25) of any kind.
+bool ANNOT_is_annotation(tag_t object);
+// A weld symbol: an annotation kind of its own (subtype 0 of the annotation type, as notes).
+tag_t ANN_WELD_create_symbol(tag_t part, const double origin[3]);
+bool ANN_WELD_is_weld(tag_t object);
+// The inherited and retained states of an annotation (false for anything else); setting them on
+// another object raises LOCATED_ERR_WRONG_KIND. Both are undone and filed with the annotation.
+bool ANN_is_inherited_pmi(tag_t object);
+void ANN_set_inherited_pmi(tag_t annotation, bool inherited);
+bool ANN_RETAIN_is_object_retained(tag_t object);
+void ANN_RETAIN_set_retained(tag_t annotation, bool retained);
+// An annotation moved (move 1) or copied (move 0) by a 3 x 4 matrix by rows (the linear part and
+// the translation in the last column): its origin is mapped. A copy is a new annotation of the same
+// kind, subtype, part and layer, neither inherited nor retained. LOCATED_ERR_WRONG_KIND for
+// another object.
+void TRANS_apply_to_annotation(const tag_t* annotation, const double matrix[12], const int* move,
+                               tag_t* new_annotation);
 
 // A legacy surface finish symbol: the annotation kind of older parts (subtype 7 of the annotation
 // type) that newer finish symbols replace; it can be read and shown but takes no new objects.
@@ -127,6 +151,13 @@ class ModuleRoot {
   void AskLocation(tag_t object, int type, double point[3]) const;
   // Whether the object is a live routing stock, port or control point.
   bool IsRoutingObject(tag_t object) const;
+  // The solid bodies the routing module keeps as its own (the bodies of its stock): it claims them
+  // from ClaimObject on while they live, until it lets them go.
+  void ClaimObject(tag_t object, bool claim);
+  bool OwnsObject(tag_t object) const;
+
+ private:
+  std::set<tag_t> claimed_;
 };
 }  // namespace Kora::Routing
 namespace Kora::Part {

@@ -7,6 +7,7 @@
 
 #include <kora/tag.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -62,7 +63,8 @@ void em266(const tag_t* s, const int* kind, const double transform[13], const in
 // A box (origin and three edge vectors): the origin as a point, the vectors by scale * M.
 void em2box(const double box[12], const double transform[13], double result[12]);
 // Which entities the transform of objects can move: points and curve entities (types 2, 3, 5, 6,
-// 8 and 9), the kinds whose per-type transforms this host has. Shearable are those whose image
+// 8 and 9) and annotations (type 25), the kinds whose per-type transforms this host has, and groups
+// (type 15), which move with their members. Shearable are those whose image
 // under any affine map is an entity of the same kind: points, lines, splines and B-curves (an arc
 // or conic would stop being one).
 bool RM_is_entity_transformable(tag_t entity);
@@ -74,3 +76,42 @@ constexpr int TRANS_ERR_NOT_SHEARABLE = 656150;
 void TRANS_apply_matrix_to_curve(const tag_t* curve, const double matrix[12], const int* move, tag_t* new_curve);
 // The host's matrix test: 1 when a row of the 3 x 3 matrix is not of unit length (within 1e-9).
 void h750(const double matrix[9], int* needs_normalising);
+
+// ---- The transform parameter blocks and the copy table of the transform of objects ---------------
+// Legacy common blocks indexed as the transform routines index them: doubles d[k] (8 bytes each
+// from the block start) and 32-bit words w[k] (4 bytes each from the block start). Each block keeps
+// its doubles first and its words after them, so that w(k) of a word past the doubles is the word
+// that lies there.
+struct TRNSF_common_s {
+  static constexpr int kFirstWord = 144;  // w[144] lies just after d[71]
+  static constexpr int kLastWord = 166;
+  double d[kFirstWord / 2] = {};
+  int32_t words[kLastWord - kFirstWord + 1] = {};
+  int32_t& w(int k) { return words[k - kFirstWord]; }
+};
+struct TRNCOM_common_s {
+  static constexpr int kFirstWord = 80;  // w[80] lies just after d[39]
+  static constexpr int kLastWord = 291;
+  double d[kFirstWord / 2] = {};
+  int32_t words[kLastWord - kFirstWord + 1] = {};
+  int32_t& w(int k) { return words[k - kFirstWord]; }
+};
+extern TRNSF_common_s trnsf;
+extern TRNCOM_common_s trncom;
+
+// The copy table of the operation: emptied, and the copy of a source (NULL_TAG when it has none).
+void xform_create_copy_table();
+tag_t xform_lookup_copy(tag_t source);
+// The array of first indices, index from 1 (argument by address).
+void TRANS_STORE_INT(const int* index, const tag_t* value);
+
+// The host's similarity test of a 3 x 3 part (rows as above): true when it is a rotation or a
+// reflection times one uniform scale (rows of one non-zero length, at right angles, within 1e-9).
+bool MTX3_is_similarity(const double matrix[9]);
+// The triple product a . (b x c): the determinant of the matrix of the three rows.
+void h004(const double a[3], const double b[3], const double c[3], double* triple);
+
+// Logs for deletion the objects filed in the work file "DELFIL" of the operation (the channel in
+// trncom w[289], 0 when none was opened): each record holds one tag (wf225); live objects go to the
+// update's deletion log. The file is then closed and the channel cleared.
+void TRNSRF_log_filed_entities();
