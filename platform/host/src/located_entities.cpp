@@ -169,6 +169,7 @@ Kora::OM::ClassRegistrant g_control_r(Registration<Kora::Routing::RoutingObject>
 
 const int g_mapped =
     RM_set_ambiguous_subtype_mapping(ANNOT_ENTITY_TYPE, "Kora::ANNOT_note") +
+    RM_set_type_class_mapping(ANNOT_ENTITY_TYPE, ANNOT_WELD_SUBTYPE, "Kora::ANNOT_weld_symbol") +
     RM_set_ambiguous_subtype_mapping(DIMENSION_ENTITY_TYPE, "Kora::DimensionEntity") +
     RM_set_type_class_mapping(DIMENSION_ENTITY_TYPE, DIM_ORDINATE_ORIGIN_SUBTYPE, "Kora::DIM_ordinate_origin") +
     RM_set_type_class_mapping(DIMENSION_ENTITY_TYPE, DIM_FEATURE_DIMENSION_SUBTYPE, "Kora::DIM_feature_dimension") +
@@ -218,7 +219,7 @@ bool ANNOT_is_annotation(tag_t object) {
   return o != nullptr && o->IsOfClass(ANNOT_annotationClassId) && RM_is_entity(object);
 }
 
-tag_t ANN_WELD_create_symbol(tag_t part, const double origin[3]) { return Make(g_weld, part, 0, 3, origin); }
+tag_t ANN_WELD_create_symbol(tag_t part, const double origin[3]) { return Make(g_weld, part, ANNOT_WELD_SUBTYPE, 3, origin); }
 
 bool ANN_WELD_is_weld(tag_t object) {
   const Kora::OM::Object* o = object == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(object);

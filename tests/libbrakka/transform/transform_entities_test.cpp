@@ -156,6 +156,12 @@ TEST_F(TransformEntitiesTest, RefusedListsChangeNothing) {
   const tag_t other = NewEntity(part_);
   const tag_t sketched = Line({0, 0, 1}, {1, 0, 1});
   SKETCH_add_curve(SKETCH_create(part_, "SKETCH"), sketched, false);
+  const tag_t sketch = SKETCH_create_sketch(part_, "SKETCH_OF_ITS_OWN");
+  const tag_t condemned = Line({0, 0, 2}, {1, 0, 2});
+  RM_condemn_entity(condemned);
+  const double at[3] = {0, 0, 0};
+  const tag_t retained = ANNOT_create_note(part_, at);
+  ANN_RETAIN_set_retained(retained, true);
   struct Case {
     const char* what;
     std::vector<tag_t> tags;
@@ -169,7 +175,13 @@ TEST_F(TransformEntitiesTest, RefusedListsChangeNothing) {
       {"an entity of no transformable kind", {line, other}, kTurnAndShift, TRANSFORM_MOVE, 0, 2,
        TRANSFORM_NOT_TRANSFORMABLE},
       {"an arc stretched", {line, arc}, kStretchX, TRANSFORM_MOVE, 0, 2, TRANSFORM_NOT_SHEARABLE},
+      {"a condemned line", {line, condemned}, kTurnAndShift, TRANSFORM_COPY, 0, 2, TRANSFORM_NOT_TRANSFORMABLE},
+      {"an annotation kept after what it annotated went", {line, retained}, kTurnAndShift, TRANSFORM_COPY, 0, 2,
+       TRANSFORM_NOT_TRANSFORMABLE},
       {"a curve of a sketch", {line, sketched}, kTurnAndShift, TRANSFORM_MOVE, 0, 2, TRANSFORM_SKETCH},
+      {"a curve of a sketch, parents too", {line, sketched}, kTurnAndShift, TRANSFORM_MOVE_WITH_PARENTS, 0, 2,
+       TRANSFORM_SKETCH},
+      {"a sketch made by its feature", {line, sketch}, kTurnAndShift, TRANSFORM_MOVE, 0, 2, TRANSFORM_SKETCH},
   };
   for (const Case& c : cases) {
     int status = -1;
@@ -237,6 +249,171 @@ TEST_F(TransformEntitiesTest, TraceLinesRunFromEachPlaceOnceIntoANewGroup) {
   e0309(&members[1], s, e);
   ExpectNear(s, {5, 0, 0});
   ExpectNear(e, {5, 0, 10});
+}
+
+TEST_F(TransformEntitiesTest, AGroupMovesWithItsMembersAndAMoveKeepsTheResultsOfTheCaller) {
+  const tag_t a = Line({0, 0, 0}, {1, 0, 0});
+  const tag_t b = Line({0, 1, 0}, {1, 1, 0});
+  tag_t group = NULL_TAG;
+  es1500(&group);
+  es1501(&group, &a);
+  es1501(&group, &b);
+  std::vector<tag_t> results = {77};
+  const tag_t tags[] = {group};
+  int status = -1;
+  transform_entities(kTurnAndShift, tags, 1, TRANSFORM_MOVE, 0, TRANSFORM_NO_TRACE, results.data(), nullptr, &status);
+  ASSERT_EQ(status, TRANSFORM_OK);
+  EXPECT_EQ(results[0], 77u);
+  double s[3], e[3];
+  e0309(&a, s, e);
+  ExpectNear(e, Turned({1, 0, 0}));
+  e0309(&b, s, e);
+  ExpectNear(e, Turned({1, 1, 0}));
+}
+
+// A weld symbol is copied in a batch of its own: its copy follows the copies of the ordinary
+// objects, wherever it stood in the list.
+TEST_F(TransformEntitiesTest, AWeldSymbolIsCopiedAfterTheOrdinaryObjects) {
+  const tag_t first = Line({0, 0, 0}, {1, 0, 0});
+  const double origin[3] = {3, 4, 5};
+  const tag_t weld = ANN_WELD_create_symbol(part_, origin);
+  const tag_t note = ANNOT_create_note(part_, origin);
+  std::vector<tag_t> results;
+  ASSERT_EQ(Transform(kTurnAndShift, {first, weld, note}, TRANSFORM_COPY, &results), TRANSFORM_OK);
+  double s[3], e[3];
+  e0309(&results[0], s, e);
+  ExpectNear(e, Turned({1, 0, 0}));
+  ASSERT_TRUE(ANNOT_is_annotation(results[1]));
+  EXPECT_FALSE(ANN_WELD_is_weld(results[1])) << "the note's copy comes second";
+  ASSERT_TRUE(ANN_WELD_is_weld(results[2]));
+  EXPECT_NE(results[2], weld);
+  double at[3];
+  static_cast<const Kora::ANNOT_annotation*>(OM_ask_object_of_tag(results[2]))->AskLocation(at);
+  ExpectNear(at, Turned({3, 4, 5}));
+  static_cast<const Kora::ANNOT_annotation*>(OM_ask_object_of_tag(weld))->AskLocation(at);
+  ExpectNear(at, {3, 4, 5});
+}
+
+// The copy of inherited PMI goes to the annotation module's handler of inherited annotations,
+// which takes it in as inherited; without the module the copy is an annotation like any other.
+TEST_F(TransformEntitiesTest, CopiesOfInheritedPmiGoToTheAnnotationModule) {
+  const double origin[3] = {1, 0, 0};
+  const tag_t inherited = ANNOT_create_note(part_, origin);
+  const tag_t own = ANNOT_create_note(part_, origin);
+  ANN_set_inherited_pmi(inherited, true);
+  for (const bool started : {false, true}) {
+    if (started) ANNOT_start_module();
+    std::vector<tag_t> results;
+    ASSERT_EQ(Transform(kTurnAndShift, {own, inherited}, TRANSFORM_COPY, &results), TRANSFORM_OK);
+    EXPECT_FALSE(ANN_is_inherited_pmi(results[0]));
+    EXPECT_EQ(ANN_is_inherited_pmi(results[1]), started) << (started ? "module started" : "no module");
+  }
+}
+
+// The explicit-matrix record: a similarity keeps its signed uniform scale; any other map takes
+// the signed lengths of its rows as axis scales, with a uniform scale of 1.
+TEST_F(TransformEntitiesTest, TheTransformRecordCarriesTheScalesOfTheMatrix) {
+  struct Case {
+    const char* what;
+    std::array<double, 3> diagonal;
+    double uniform;
+    std::array<double, 3> axes;
+  } cases[] = {
+      {"twice as large", {2, 2, 2}, 2, {0, 0, 0}},
+      {"twice as large, mirrored", {2, 2, -2}, -2, {0, 0, 0}},
+      {"stretched by 1, 2, 3", {1, 2, 3}, 1, {1, 2, 3}},
+      {"stretched and mirrored", {1, 2, -3}, 1, {-1, -2, -3}},
+  };
+  for (const Case& c : cases) {
+    const tag_t line = Line({1, 1, 1}, {2, 2, 2});
+    const double m[12] = {c.diagonal[0], 0, 0, 5, 0, c.diagonal[1], 0, 0, 0, 0, c.diagonal[2], 0};
+    std::fill(std::begin(trnsf.d), std::end(trnsf.d), 0.0);
+    ASSERT_EQ(Transform(m, {line}, TRANSFORM_MOVE), TRANSFORM_OK) << c.what;
+    EXPECT_DOUBLE_EQ(trnsf.d[12], c.uniform) << c.what;
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(trnsf.d[16 + k], c.axes[k]) << c.what << " axis " << k;
+    EXPECT_EQ(trnsf.w(149), 12) << "an explicit matrix";
+    double s[3], e[3];
+    e0309(&line, s, e);
+    ExpectNear(e, {2 * c.diagonal[0] + 5, 2 * c.diagonal[1], 2 * c.diagonal[2]});
+  }
+}
+
+TEST_F(TransformEntitiesTest, GoingOnWithoutAskingPassesTheMoveChecksAndRunsNoUpdate) {
+  using Kora::ModlFeature::MoveObjectOptions;
+  const tag_t sketched = Line({0, 0, 0}, {1, 0, 0});
+  SKETCH_add_curve(SKETCH_create(part_, "SKETCH"), sketched, false);
+  MoveObjectOptions* options = MoveObjectOptions::CreateInstance();
+  ASSERT_EQ(MoveObjectOptions::CreateInstance(), options) << "one instance in the process";
+  MoveObjectOptions::DeleteInstance();
+  ASSERT_EQ(MoveObjectOptions::GetInstance(), options) << "still referenced once";
+
+  options->SetOptions(MoveObjectOptions::GoOnWithoutAsking);
+  const int updates = UPDATE_ask_n_updates();
+  EXPECT_EQ(Transform(kTurnAndShift, {sketched}, TRANSFORM_MOVE), TRANSFORM_OK);
+  EXPECT_EQ(UPDATE_ask_n_updates(), updates);
+  EXPECT_EQ(options->GetTransformError(), 0) << "the pass went well";
+  double s[3], e[3];
+  e0309(&sketched, s, e);
+  ExpectNear(e, Turned({1, 0, 0}));
+
+  options->RemoveOptions(MoveObjectOptions::GoOnWithoutAsking);
+  EXPECT_EQ(Transform(kTurnAndShift, {sketched}, TRANSFORM_MOVE), TRANSFORM_SKETCH);
+  EXPECT_EQ(Transform(kTurnAndShift, {Line({0, 0, 0}, {1, 0, 0})}, TRANSFORM_MOVE), TRANSFORM_OK);
+  EXPECT_EQ(UPDATE_ask_n_updates(), updates + 2) << "before and after the loop";
+  MoveObjectOptions::DeleteInstance();
+  EXPECT_EQ(MoveObjectOptions::GetInstance(), nullptr);
+}
+
+// An entity whose update fails with a code the transform maps.
+class FailingUpdateEntity : public Kora::RM_entity {
+ public:
+  FailingUpdateEntity(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::RM_entity(class_id, argument) {}
+  int update() override { ERROR_raise(__FILE__, __LINE__, 670008, "The transform cannot go on"); }
+};
+Kora::OM::ClassIdentifier g_failing_update_class = 0;
+constexpr int kFailingUpdateType = 97;
+Kora::OM::ClassRegistration FailingUpdateRegistration() {
+  Kora::OM::ClassRegistration r;
+  r.name = "Kora::TransformTestFailingUpdate";
+  r.class_id = &g_failing_update_class;
+  r.class_number = 1;
+  r.superclass = "Kora::RM_entity";
+  r.schema_module = "TransformTest";
+  r.create = Kora::OM::Object::CustomConstructObjectFunction<FailingUpdateEntity>;
+  r.size = [] { return sizeof(FailingUpdateEntity); };
+  return r;
+}
+Kora::OM::ClassRegistrant g_failing_update_registrant(FailingUpdateRegistration());
+
+TEST_F(TransformEntitiesTest, HostErrorsDuringTheTransformAreRolledBack) {
+  const tag_t line = Line({0, 0, 0}, {1, 0, 0});
+  double s[3], e[3];
+
+  // A mapped code becomes its status and goes no further.
+  RM_set_type_class_mapping(kFailingUpdateType, 0, "Kora::TransformTestFailingUpdate");
+  const tag_t failing = RM_init_entity_with_subtype(OM_create_object(g_failing_update_class), part_, 0);
+  UPDATE_log_entity_to_update(failing);
+  EXPECT_EQ(Transform(kTurnAndShift, {line}, TRANSFORM_MOVE), 6);
+  e0309(&line, s, e);
+  ExpectNear(e, {1, 0, 0});
+  UPDATE_clear_logs();
+
+  // Any other code is passed on, stamped by the transform, after the part went back to the mark:
+  // here the user's abort after the pass that had moved the line.
+  ABORT_request_abort();
+  const tag_t tags[] = {line};
+  int status = -1;
+  try {
+    transform_entities(kTurnAndShift, tags, 1, TRANSFORM_MOVE, 0, TRANSFORM_NO_TRACE, nullptr, nullptr, &status);
+    ADD_FAILURE() << "the abort went no further";
+  } catch (const Kora::Error::Exception& error) {
+    EXPECT_EQ(error.askCode(), ABORT_ERR_ABORTED);
+    ASSERT_FALSE(error.askSourcePlaces().empty());
+    EXPECT_EQ(error.askSourcePlaces().back().file, "transform_uf");
+    EXPECT_EQ(error.askSourcePlaces().back().line, 287);
+  }
+  e0309(&line, s, e);
+  ExpectNear(e, {1, 0, 0});
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ extern Kora::OM::ClassIdentifier ANNOT_annotationClassId;
 tag_t ANNOT_create_note(tag_t part, const double origin[3]);
 // A live annotation (type 25) of any kind.
 bool ANNOT_is_annotation(tag_t object);
-// A weld symbol: an annotation kind of its own (subtype 0 of the annotation type, as notes).
+// A weld symbol: an annotation kind of its own, of its own subtype of the annotation type.
+constexpr int ANNOT_WELD_SUBTYPE = 3;
 tag_t ANN_WELD_create_symbol(tag_t part, const double origin[3]);
 bool ANN_WELD_is_weld(tag_t object);
 // The inherited and retained states of an annotation (false for anything else); setting them on
