@@ -114,6 +114,25 @@ class Tracer {
   std::vector<Point> traced_;
 };
 
+// The copy of an arc or conic under a map that is no similarity: the image is no arc or conic any
+// more, so the copy is a B-curve of the same shape, mapped.
+tag_t CopyAsMappedBcurve(tag_t curve, const double m[12]) {
+  const EVC_evaluator_ptr evaluator(EVC_initialize_as_bcurve(curve));
+  CURVE_bcurve_s data;
+  data.n_poles = evaluator->num_poles;
+  data.order = evaluator->order;
+  data.knots = evaluator->knots;
+  data.periodic = evaluator->is_periodic;
+  data.polynomial = evaluator->is_polynomial;
+  data.poles = evaluator->poles;
+  const tag_t copy = CURVE_create_bcurve(OM_ask_owning_part(OM_ask_object_of_tag(curve)), data);
+  const int in_place = 1;
+  tag_t same = copy;
+  TRANS_apply_matrix_to_curve(&copy, m, &in_place, &same);
+  trncom.w(291) = 1;
+  return copy;
+}
+
 // One object moved in place or copied; answers the object, its copy, or NULL_TAG when the pass
 // has no transform for its kind.
 tag_t TransformOne(tag_t object, const double m[12], bool similar, const double similarity[13], bool move) {
@@ -133,9 +152,12 @@ tag_t TransformOne(tag_t object, const double m[12], bool similar, const double 
   }
   tag_t result = object;
   if (CURVE_is_curve(object)) {
+    const int type = RM_ask_entity_type(object);
     if (similar) {
       const int kind = 0;
       em200c(&object, &kind, similarity, &in_place, &result);
+    } else if (!move && (type == CURVE_TYPE_ARC || type == CURVE_TYPE_CONIC)) {
+      result = CopyAsMappedBcurve(object, m);
     } else {
       TRANS_apply_matrix_to_curve(&object, m, &in_place, &result);
     }

@@ -24,6 +24,7 @@
 #include <transform_entities.h>
 
 #include <array>
+#include <cmath>
 
 #include "support/records_fixture.h"
 
@@ -208,7 +209,7 @@ TEST_F(TransformEntitiesTest, RefusedListsChangeNothing) {
   EXPECT_TRUE(ES_find_sketch_of_member(copy[0]).empty());
 }
 
-TEST_F(TransformEntitiesTest, AnAffineMapStretchesLinesAndBcurvesAndAFailedCopyIsRolledBack) {
+TEST_F(TransformEntitiesTest, AnAffineMapStretchesLinesAndBcurvesAndCopiesAnArcAsABcurve) {
   const tag_t line = Line({1, 1, 0}, {2, 1, 0});
   const tag_t bcurve = Bcurve();
   ASSERT_EQ(Transform(kStretchX, {line, bcurve}, TRANSFORM_MOVE), TRANSFORM_OK);
@@ -219,20 +220,21 @@ TEST_F(TransformEntitiesTest, AnAffineMapStretchesLinesAndBcurvesAndAFailedCopyI
   const std::vector<double>& poles = CURVE_ask_entity(bcurve).bcurve.poles;
   EXPECT_NEAR(poles[4] / poles[7], 2.0, 1e-12);
 
-  // No similarity test stops a copy; the host then cannot stretch the arc, and the line copied
-  // before it goes again with the transform's mark.
-  const tag_t arc = CURVE_create_arc(part_, kIdentity3, kOrigin, 5, 0, 1);
-  const size_t lines = PART_ask_entities_of_type(part_, CURVE_TYPE_LINE).size();
-  std::vector<tag_t> copies(2, NULL_TAG);
-  int status = -1;
-  const tag_t tags[] = {line, arc};
-  EXPECT_EQ(ErrorCodeOf([&] {
-              transform_entities(kStretchX, tags, 2, TRANSFORM_COPY, 0, 2, copies.data(), nullptr, &status);
-            }),
-            TRANS_ERR_NOT_SHEARABLE);
-  EXPECT_EQ(PART_ask_entities_of_type(part_, CURVE_TYPE_LINE).size(), lines);
-  EXPECT_EQ(copies[0], NULL_TAG) << "no copy is handed back from a transform that failed";
-  EXPECT_EQ(es0022(&line), ES_STATUS_ACTIVE);
+  // An arc cannot be moved so (the refusal is among the refused lists), but it can be copied: its
+  // image is no arc, so the copy is a B-curve of the stretched shape, and the arc stays.
+  const double t1 = 1.0;
+  const tag_t arc = CURVE_create_arc(part_, kIdentity3, kOrigin, 5, 0, t1);
+  std::vector<tag_t> copies;
+  ASSERT_EQ(Transform(kStretchX, {line, arc}, TRANSFORM_COPY, &copies), TRANSFORM_OK);
+  ASSERT_EQ(RM_ask_entity_type(copies[1]), CURVE_TYPE_BCURVE);
+  const CURVE_bcurve_s& data = CURVE_ask_entity(copies[1]).bcurve;
+  const double* last = data.poles.data() + 4 * (data.n_poles - 1);
+  ExpectNear(data.poles.data(), {10, 0, 0});
+  const double end[3] = {last[0] / last[3], last[1] / last[3], last[2] / last[3]};
+  ExpectNear(end, {10 * std::cos(t1), 5 * std::sin(t1), 0});
+  EXPECT_EQ(RM_ask_entity_type(arc), CURVE_TYPE_ARC);
+  e0500(&arc, &t1, e);
+  ExpectNear(e, {5 * std::cos(t1), 5 * std::sin(t1), 0});
 }
 
 TEST_F(TransformEntitiesTest, TraceLinesRunFromEachPlaceOnceIntoANewGroup) {
