@@ -120,7 +120,7 @@ void ExportFileBase::RunTranslation(int* mark, std::string* temp_directory) {
   *mark = UNDO_QK_set_mark(UNDO_QK_invisible, kMarkName, &status);
   if (status != 0) ERROR_severe(__FILE__, __LINE__, status, "%s", ERROR_decode(status).c_str());
 
-  std::string directory, name, base, lcxml_name;
+  std::string directory, name, base, translation_name;
   CFI_split_filespec(m_outputFileName.c_str(), -1, &directory, &name);
   // A name without a file part would translate and then write nothing: that is no export.
   if (name.empty()) {
@@ -128,7 +128,8 @@ void ExportFileBase::RunTranslation(int* mark, std::string* temp_directory) {
                 m_outputFileName.c_str());
   }
   CFI_remove_extension(name.c_str(), &base);
-  CFI_add_extension(base.c_str(), CFI_FILE_TYPE_LCXML, &lcxml_name);
+  // The translator is named the JT file of the output; what it hands back is the LCXML document.
+  CFI_add_extension(base.c_str(), CFI_FILE_TYPE_JT, &translation_name);
 
   std::string output_directory;
   CFI_get_default_directory(1, &output_directory);
@@ -161,7 +162,7 @@ void ExportFileBase::RunTranslation(int* mark, std::string* temp_directory) {
   {
     LVTRANS_export_nonJT_options_s options;
     PopulateExportNonJTOptions(options);
-    result = LVTRANS_QK_translate_assembly_as_LCXML(m_part, output_directory.c_str(), lcxml_name.c_str(),
+    result = LVTRANS_QK_translate_assembly_as_LCXML(m_part, output_directory.c_str(), translation_name.c_str(),
                                                     config_file.c_str(), nullptr, &made, &options, true, false);
   }
   DocumentPtr document(made);
@@ -179,7 +180,7 @@ void ExportFileBase::RunTranslation(int* mark, std::string* temp_directory) {
   }
   if (RDEBUG__enabled && RDEBUG_ask_flag("EXPORT_RETAIN_LCXML", 1) == 1) {
     std::string retained;
-    CFI_merge_filespec(output_directory.c_str(), base.c_str(), CFI_FILE_TYPE_LCXML_RETAINED, &retained);
+    CFI_merge_filespec(output_directory.c_str(), base.c_str(), CFI_FILE_TYPE_LCXML, &retained);
     lcxml->write_document(document.get(), retained.c_str(), 0);
   }
 }

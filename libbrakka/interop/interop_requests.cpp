@@ -54,7 +54,6 @@ constexpr int kErrNoFilename = 641020;
 constexpr int kErrNoDisplayedPart = 720037;
 constexpr int kErrBookmarkLoad = 641131;
 constexpr int kSolidBodyType = 70;
-constexpr int kFileTypeLcxml = CFI_FILE_TYPE_LCXML_RETAINED;
 
 using Kora::QKINTEROPJt::SmText;
 
@@ -248,7 +247,7 @@ int PrepareInteroperation(QKINTEROP* session, QKINTEROP_socket_writer* writer, Q
 }
 
 std::string BookmarkFolder(const char* file) {
-  const int type = BKMPLM_detect_lcxml() ? kFileTypeLcxml : CFI_FILE_TYPE_BOOKMARK;
+  const int type = BKMPLM_detect_lcxml() ? CFI_FILE_TYPE_LCXML : CFI_FILE_TYPE_BOOKMARK;
   std::string folder, name;
   const int status = CFI_split_filespec(file, type, &folder, &name);
   if (status != 0) {
@@ -443,8 +442,7 @@ void QKINTEROP_write_bookmark_file(tag_t root, const char* file, bool persistent
   int type = 0;
   CFI_get_file_type(file, &type);
   int status = 0;
-  // Both kinds of LCXML file carry an LCXML bookmark.
-  if (BKMPLM_detect_lcxml() && (type == kFileTypeLcxml || type == CFI_FILE_TYPE_LCXML)) {
+  if (BKMPLM_detect_lcxml() && type == CFI_FILE_TYPE_LCXML) {
     status = BKMPLM_output_bookmark_to_file(root, &built.options, file);
   } else {
     const std::unique_ptr<Kora::INTEROP_xmlp_output> output = Kora::XMLP_outputFactory::CFI(file);

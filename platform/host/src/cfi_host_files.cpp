@@ -31,8 +31,8 @@ constexpr FileType kFileTypes[] = {{CFI_FILE_TYPE_WORKSHEET, "mw"},
                                    {270, "config"},
                                    {158, "vfm"},
                                    {CFI_FILE_TYPE_XML_DATA, "xml"},
+                                   {CFI_FILE_TYPE_JT, "jt"},
                                    {CFI_FILE_TYPE_LCXML, "lcxml"},
-                                   {CFI_FILE_TYPE_LCXML_RETAINED, "plmxml"},
                                    {CFI_FILE_TYPE_WAVEFRONT_OBJ, "obj"},
                                    {CFI_FILE_TYPE_3MF, "3mf"},
                                    {CFI_FILE_TYPE_IFC, "ifc"}};
@@ -53,6 +53,14 @@ std::string WalkExtensionOf(int type) {
 size_t LeafStart(const std::string& spec) {
   const size_t slash = spec.find_last_of("/\\");
   return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// Whether the leaf of the name ends with "." and the extension (any case).
+bool HasExtension(const std::string& name, const char* extension) {
+  const std::string leaf = name.substr(LeafStart(name));
+  const size_t n = std::strlen(extension);
+  return leaf.size() > n && leaf[leaf.size() - n - 1] == '.' &&
+         strcasecmp(leaf.c_str() + leaf.size() - n, extension) == 0;
 }
 
 }  // namespace
@@ -89,8 +97,9 @@ int CFI_ask_type_from_full_extension(const char* extension, int* type) {
 int CFI_merge_filespec(const char* directory, const char* name, int type, std::string* fspec) {
   if (fspec == nullptr) return CFI_ERR_BAD_MODE;
   std::string leaf = name != nullptr ? name : "";
-  const FileType* t = TypeOf(type);
-  if (t != nullptr && leaf.find('.', LeafStart(leaf)) == std::string::npos) leaf = leaf + "." + t->extension;
+  if (const FileType* t = TypeOf(type); t != nullptr && !HasExtension(leaf, t->extension)) {
+    leaf = leaf + "." + t->extension;
+  }
   return CFI_merge_fspec(directory, leaf.c_str(), fspec);
 }
 

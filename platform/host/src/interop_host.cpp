@@ -237,7 +237,6 @@ void BKM_init_interop(Kora::INTEROP* session) {
 void BKMPLM_init_interop(Kora::INTEROP* session) {
   if (session == nullptr) return;
   session->get_socket_reader()->register_stream_handler(CFI_FILE_TYPE_LCXML, ReceiveLcxml, nullptr);
-  session->get_socket_reader()->register_stream_handler(CFI_FILE_TYPE_LCXML_RETAINED, ReceiveLcxml, nullptr);
 }
 
 void PART_init_interop(Kora::INTEROP* session) {

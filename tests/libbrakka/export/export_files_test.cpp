@@ -560,8 +560,9 @@ TEST_F(ExportFiles, WithDebuggingTheLcxmlDataIsKeptBesideTheFileAndTheChoicesLog
   ExportFile3mf exporter(part_, {}, Kora::UString(file.c_str()), 0.1, 15.0, true, true);
   ExportLeavingNoTrace(exporter);
   EXPECT_EQ(mesh_readback::Import(file).triangles, 3u);
-  const std::string kept = mesh_readback::Text(out_ + "/kept.plmxml");
+  const std::string kept = mesh_readback::Text(out_ + "/kept.lcxml");
   EXPECT_EQ(Count(kept, "<Mesh"), 2) << kept.substr(0, 200);
+  EXPECT_EQ(Count(kept, "name=\"kept.jt\""), 1) << "the translator is named the output's JT file";
   EXPECT_EQ(Count(SYSLOG_ask_contents(), "Adapter Config Option: adapters/3MF/FlattenAssembly: false \n"), 1);
 }
 

@@ -14,7 +14,7 @@ TEST(CfiExportFiles, EachExportTypeHasItsOwnExtension) {
   const struct {
     int type;
     const char* name;
-  } cases[] = {{CFI_FILE_TYPE_LCXML, "model.lcxml"},       {CFI_FILE_TYPE_LCXML_RETAINED, "model.plmxml"},
+  } cases[] = {{CFI_FILE_TYPE_JT, "model.jt"},   {CFI_FILE_TYPE_LCXML, "model.lcxml"},
                {CFI_FILE_TYPE_WAVEFRONT_OBJ, "model.obj"}, {CFI_FILE_TYPE_3MF, "model.3mf"},
                {CFI_FILE_TYPE_IFC, "model.ifc"}};
   for (const auto& c : cases) {
@@ -29,6 +29,25 @@ TEST(CfiExportFiles, EachExportTypeHasItsOwnExtension) {
   EXPECT_EQ(CFI_add_extension("model", 9999, &name), CFI_ERR_BAD_MODE);
   EXPECT_EQ(name, "");
   EXPECT_EQ(CFI_add_extension("", CFI_FILE_TYPE_IFC, &name), CFI_ERR_BAD_NAME);
+}
+
+// A typed merge adds the type's extension unless the leaf already ends with it: dots of the name's
+// own are no extension of the type.
+TEST(CfiExportFiles, ATypedMergeAddsTheExtensionTheLeafLacks) {
+  const struct {
+    const char* name;
+    int type;
+    const char* merged;
+  } cases[] = {{"a", CFI_FILE_TYPE_JT, "/p/a.jt"},
+               {"a.b", CFI_FILE_TYPE_JT, "/p/a.b.jt"},
+               {"a.JT", CFI_FILE_TYPE_JT, "/p/a.JT"},
+               {"v.2", CFI_FILE_TYPE_LCXML, "/p/v.2.lcxml"},
+               {"x.jt", CFI_FILE_TYPE_NONE, "/p/x.jt"}};
+  for (const auto& c : cases) {
+    std::string merged;
+    EXPECT_EQ(CFI_merge_filespec("/p", c.name, c.type, &merged), 0) << c.name;
+    EXPECT_EQ(merged, c.merged);
+  }
 }
 
 TEST(CfiExportFiles, SplitAndDefaultDirectory) {

@@ -25,10 +25,10 @@ int CFI_ask_full_extension(int type, char** extension);
 // The type of an extension (without "."; any case); -1 and CFI_ERR_BAD_MODE for one of no type.
 int CFI_ask_type_from_full_extension(const char* extension, int* type);
 
-// Types of the export files: 133 the LCXML data a translator writes "lcxml", 163 LCXML kept for
-// inspection "plmxml", 306 Wavefront OBJ "obj", 355 3MF "3mf", 373 IFC "ifc".
-constexpr int CFI_FILE_TYPE_LCXML = 133;
-constexpr int CFI_FILE_TYPE_LCXML_RETAINED = 163;
+// Types of visualization and export files: 133 JT "jt", 163 LCXML "lcxml", 306 Wavefront OBJ
+// "obj", 355 3MF "3mf", 373 IFC "ifc".
+constexpr int CFI_FILE_TYPE_JT = 133;
+constexpr int CFI_FILE_TYPE_LCXML = 163;
 constexpr int CFI_FILE_TYPE_WAVEFRONT_OBJ = 306;
 constexpr int CFI_FILE_TYPE_3MF = 355;
 constexpr int CFI_FILE_TYPE_IFC = 373;
@@ -43,7 +43,8 @@ int CFI_get_default_directory(int kind, std::string* directory);
 int CFI_set_default_directory(int kind, const char* directory);
 
 // Joins a directory and a simple name as CFI_merge_fspec does; a type with an extension adds it
-// (after a ".") when the name has no extension.
+// (after a ".") unless the name already ends with it (any case), so a name with dots of its own
+// ("a.b" as a JT file, "a.b.jt") still gets the type's extension.
 int CFI_merge_filespec(const char* directory, const char* name, int type, std::string* fspec);
 // The specification without the extension of its leaf (the text from the leaf's last "."). A leaf
 // that is only an extension (".xlsx") or has none is kept whole. CFI_ERR_BAD_NAME for a null or
