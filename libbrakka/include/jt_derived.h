@@ -249,6 +249,10 @@ BRAKKA_EXPORT bool PART_foreign_jt_is_overridden_mapped_names_active();
 BRAKKA_EXPORT bool PART_foreign_jt_add_overridden_mapped_name(const char* jt_file, const char* part_name);
 BRAKKA_EXPORT bool PART_foreign_jt_remove_overridden_mapped_name(const char* jt_file);
 BRAKKA_EXPORT const char* PART_foreign_jt_lookup_overridden_mapped_name(const char* jt_file);
+// The JT file a derived part name stands for: a leaf "<stem>_jt.prt" gives the JT file of the stem
+// in the part file's directory. Any other name, and every name under data management, comes back
+// as it is. A new SM text (null for a null name).
+BRAKKA_EXPORT char* PART_foreign_jt_get_foreign_name_from_derived_name(const char* part_file, const char* derived_name);
 
 // ---- Import of JT-derived parts ------------------------------------------------------------------
 // Codes of the import entry points (0 is success).

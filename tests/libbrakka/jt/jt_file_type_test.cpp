@@ -472,6 +472,31 @@ TEST_F(JtFileTypeTest, ANameChosenForTheJtFileNamesItsPart) {
   EXPECT_STREQ(PART_ask_filename_of_part(usual), (dir_ + "/bracket_jt.prt").c_str());
 }
 
+// A derived part name leads back to its JT file beside the part file; other names, and every
+// name under data management, come back unchanged.
+TEST_F(JtFileTypeTest, ADerivedPartNameGivesItsJtFileBesideThePartFile) {
+  const struct {
+    bool managed;
+    const char* part_file;
+    const char* derived;
+    const char* jt_file;
+  } cases[] = {{false, "/p/x.prt", "sub/a_jt.prt", "/p/a.jt"},
+               {false, "/p/x.prt", "sub\\a_jt.prt", "/p/a.jt"},
+               {false, "/p/x.prt", "a.b_jt.prt", "/p/a.b.jt"},
+               {false, "x.prt", "a_jt.prt", "a.jt"},
+               {false, "/p/x.prt", "b.prt", "b.prt"},
+               {false, "/p/x.prt", "sub_jt.prt/b.prt", "sub_jt.prt/b.prt"},
+               {true, "/p/x.prt", "sub/a_jt.prt", "sub/a_jt.prt"}};
+  for (const auto& c : cases) {
+    RTENV_set_qkmanager_active(c.managed);
+    char* jt_file = PART_foreign_jt_get_foreign_name_from_derived_name(c.part_file, c.derived);
+    ASSERT_NE(jt_file, nullptr) << c.derived;
+    EXPECT_STREQ(jt_file, c.jt_file) << c.derived;
+    SM_free(jt_file);
+  }
+  EXPECT_EQ(PART_foreign_jt_get_foreign_name_from_derived_name("/p/x.prt", nullptr), nullptr);
+}
+
 TEST_F(JtFileTypeTest, TheLoadedPartOfAJtFileIsFoundByItsLeafOnly) {
   // A folder whose name holds ".jt": only the leaf's extension is the JT file's.
   const std::string folder = dir_ + "/v2.jt.d";
