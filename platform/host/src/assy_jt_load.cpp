@@ -39,12 +39,6 @@ std::map<std::string, std::unique_ptr<Kora::Assy::StructureDescription::Part>>& 
   return parts;
 }
 
-// The description of the part's file.
-Kora::Assy::StructureDescription::Part* DescriptionOfPart(tag_t part) {
-  if (part == NULL_TAG || !PART_is_part(part)) return nullptr;
-  return Kora::Assy::StructureDescription::FindPart(PART_ask_filename_of_part(part));
-}
-
 void OnWorkPartChanged(int, const void* call_data, void*) {
   if (call_data == nullptr) return;
   Kora::Part::JtOrNoDatasetElevateLoadStateFromMinimalToPartial(*static_cast<const tag_t*>(call_data));
@@ -129,7 +123,7 @@ void LoadJtOperations::NoteJtPartLoaded(tag_t part, const char* jt_file) const {
   char* part_file = nullptr;
   const bool mapped = PART_map_foreign_name(jt_file, &part_file);
   Assy::StructureDescription::Part* described =
-      Assy::StructureDescription::FindPart(mapped ? part_file : PART_ask_filename_of_part(part));
+      mapped ? Assy::StructureDescription::FindPart(part_file) : PART_ask_structure_part(part);
   SM_free(part_file);
   if (described != nullptr) described->SetPartPart(part);
 }
@@ -140,7 +134,8 @@ const LoadJtOperations& GetLoadJtOperations() {
 }
 
 void JtOrNoDatasetElevateLoadStateFromMinimalToPartial(tag_t part) {
-  if (Assy::StructureDescription::Part* described = DescriptionOfPart(part)) described->SetElevated(true);
+  // Found as the minimal load described it: by the part's file, or its name while it has none.
+  if (Assy::StructureDescription::Part* described = PART_ask_structure_part(part)) described->SetElevated(true);
 }
 
 }  // namespace Kora::Part

@@ -80,6 +80,24 @@ TEST_F(JtPartLoadingTest, AMinimalLoadsStructureSaysWhichPartFilesAreLoadedMinim
   EXPECT_EQ(std::vector<double>(box, box + 6), std::vector<double>(6, 0.0));
 }
 
+// A part without a file is described by its name; working in it finds that description and raises
+// its load, as for a part with a file.
+TEST_F(JtPartLoadingTest, APartDescribedByItsNameHasItsLoadRaisedWhenWorkedIn) {
+  namespace Description = Kora::Assy::StructureDescription;
+  const char* file = PART_ask_filename_of_part(part_);
+  ASSERT_TRUE(file == nullptr || *file == '\0');
+  Description::Part* described = ASSY_describe_part_for_minimal_load(part_);
+  ASSERT_NE(described, nullptr);
+  EXPECT_EQ(described->GetPartFile(), PART_ask_name(part_));
+  EXPECT_EQ(PART_ask_structure_part(part_), described);
+
+  Description::Utils::RegisterLoadJTMinimallyPartContextEventListener();
+  CONTEXT_set_work_part(PART_create("jt_loading_elsewhere", PART_UNITS_MM));
+  CONTEXT_set_work_part(part_);
+  EXPECT_TRUE(described->IsElevated());
+  EXPECT_FALSE(Kora::Part::GetLoadJtOperations().IsPartFileLoadedMinimally(PART_ask_name(part_)));
+}
+
 TEST_F(JtPartLoadingTest, TheVisualizeGeometryOptionIsPutBackAfterItsScope) {
   EXPECT_TRUE(ASSY_ask_visualize_geometry_option());
   {
