@@ -17,6 +17,7 @@
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/prom.h>
+#include <kora/prom_overrides.h>
 #include <kora/refset.h>
 #include <kora/rm.h>
 
@@ -1149,9 +1150,11 @@ std::vector<tag_t> OCC_cycle_ents_in_part_occ(tag_t part_occ, int type) {
       if (ref_set == NULL_TAG) return {};  // a reference set the part lacks shows nothing
     }
   }
+  // Bodies an override of the assembly replaced or consumed are no longer the component's to show.
+  const std::set<tag_t> overridden = PROM_ask_bodies_taken_out_by_overrides(part_occ);
   std::vector<tag_t> prototypes;
   for (Kora::OM::Object* o : OM_ask_objects_of_part(p->part)) {
-    if (!RM_is_entity(o->askTag())) continue;
+    if (!RM_is_entity(o->askTag()) || overridden.count(o->askTag()) != 0) continue;
     // The part's attribute and part references carry the part's records: a component shows none.
     const int entity_type = RM_ask_entity_type(o->askTag());
     if (type >= 0 ? entity_type != type : entity_type == RM_part_attribute_type) continue;

@@ -418,6 +418,25 @@ std::vector<PROM_override_promotion_s> PROM_ask_override_promotions(tag_t contex
   return out;
 }
 
+std::set<tag_t> PROM_ask_bodies_taken_out_by_overrides(tag_t part_occ) {
+  std::set<tag_t> out;
+  if (!IsLive(part_occ)) return out;
+  const auto take = [&](const Promotion& p) {
+    if (p.source_part_occ != part_occ || !PART_is_part(p.override_context)) return;
+    out.insert(p.base);
+    // A source that showed an earlier promotion of the context stands for the base, but the
+    // component shows its own body under the occurrence's prototype.
+    if (IsLive(p.override_source) && OCC_is_entity_occurrence(p.override_source)) {
+      out.insert(OCC_ask_prototype_of_occ(p.override_source));
+    }
+  };
+  for (const auto& [promotion, record] : Records()) {
+    if (record.override_source != NULL_TAG && IsLive(promotion)) take(record);
+  }
+  for (const Promotion& record : ConsumedOverrides()) take(record);
+  return out;
+}
+
 void PROM__reset_override_promotions() {
   auto& records = Records();
   for (auto it = records.begin(); it != records.end();) {

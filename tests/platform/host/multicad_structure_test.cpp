@@ -16,6 +16,7 @@
 #include <support/records_fixture.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -170,6 +171,32 @@ TEST_F(MulticadStructureTest, OverridePromotionsReplaceOrConsumeBodyOccurrencesO
   ASSERT_EQ(promotions.size(), 1u);
   EXPECT_EQ(promotions[0].result, NULL_TAG);
   EXPECT_EQ(PROM_ask_top_prom_of_solid_in_assy(body, LeafOcc()), NULL_TAG);
+}
+
+// What a component shows in the assembly loses the bodies overrides replaced or consumed there;
+// the same part seen from another assembly keeps them.
+TEST_F(MulticadStructureTest, OverriddenBodiesAreNoLongerShownByTheirComponentInTheContext) {
+  const tag_t replaced = NewEntity(leaf_);
+  const tag_t consumed = NewEntity(leaf_);
+  const tag_t kept = NewEntity(leaf_);
+  const auto shown = [](tag_t part_occ) {
+    std::set<tag_t> prototypes;
+    for (tag_t occurrence : OCC_cycle_ents_in_part_occ(part_occ, -1)) prototypes.insert(OCC_ask_prototype_of_occ(occurrence));
+    return prototypes;
+  };
+  const tag_t leaf_in_mid = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(mid_)).at(0);
+  ASSERT_EQ(shown(LeafOcc()), (std::set<tag_t>{replaced, consumed, kept}));
+
+  const tag_t result = NewEntity(top_);
+  ASSERT_EQ(PROM_create_override_promotion(OCC_establish_occ_setting_vis(LeafOcc(), replaced), result), 0);
+  CONTEXT_set_work_part(top_);
+  ASSERT_EQ(PROM_create_override_promotion(OCC_establish_occ_setting_vis(LeafOcc(), consumed), NULL_TAG), 0);
+  EXPECT_EQ(shown(LeafOcc()), std::set<tag_t>{kept});
+  EXPECT_EQ(shown(leaf_in_mid), (std::set<tag_t>{replaced, consumed, kept}));
+
+  // A result that goes gives its body back to the component.
+  OM_delete_object_of_tag(result);
+  EXPECT_EQ(shown(LeafOcc()), (std::set<tag_t>{replaced, kept}));
 }
 
 }  // namespace

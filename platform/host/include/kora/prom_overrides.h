@@ -8,6 +8,7 @@
 #include <kora/tag.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 constexpr int PROM_ERR_BAD_OVERRIDE_SOURCE = 884006;  // the source is no live entity occurrence
@@ -30,6 +31,11 @@ struct PROM_override_promotion_s {
 int PROM_create_override_promotion(tag_t source, tag_t result);
 // The override promotions made in the context part, in the order made.
 std::vector<PROM_override_promotion_s> PROM_ask_override_promotions(tag_t context_part);
+// The bodies of the part occurrence's part that override promotions took out of the part
+// occurrence: those a live result stands for and those consumed. What a component shows
+// (OCC_cycle_ents_in_part_occ) leaves them out; the same part seen through another part occurrence
+// still shows them.
+std::set<tag_t> PROM_ask_bodies_taken_out_by_overrides(tag_t part_occ);
 // The top-most promotion of the body in the assembly of the part occurrence's tree (a promotion of
 // the body, or of a promotion of it, that lies in the tree's root part); NULL_TAG when none.
 tag_t PROM_ask_top_prom_of_solid_in_assy(tag_t body, tag_t part_occ);
