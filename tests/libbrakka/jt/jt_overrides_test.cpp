@@ -31,6 +31,7 @@
 #include <kora/sm.h>
 #include <kora/update_log.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "jt/derived/jt_derived_import.h"
@@ -388,8 +389,10 @@ TEST_F(OverridesTest, SeveralOverrideBodiesReplaceTheComponentBodiesTheyNameAndC
 
   EXPECT_TRUE(PROM_ask_override_promotions(work).empty());
   std::map<std::string, tag_t> results;  // component body name -> the body standing for it
+  tag_t component_occ = NULL_TAG;
   for (const PROM_override_promotion_s& p : PROM_ask_override_promotions(context_)) {
     results[Name(OCC_ask_prototype_of_occ(p.source))] = p.result;
+    component_occ = OCC_ask_part_occurrence(p.source);
   }
   ASSERT_EQ(results.size(), 2u);
   // body_1 is replaced through the name after its path; body_3, named by nothing, is consumed;
@@ -399,6 +402,13 @@ TEST_F(OverridesTest, SeveralOverrideBodiesReplaceTheComponentBodiesTheyNameAndC
   ASSERT_EQ(results.count(Name(solids[2])), 1u);
   EXPECT_EQ(results[Name(solids[2])], NULL_TAG);
   EXPECT_NE(DEVLOG_ask_contents().find("JTGeomOverrides: Creating consumed promotion of body: "), std::string::npos);
+  // In the context the component shows, of its bodies, only the one it keeps.
+  std::vector<tag_t> shown;
+  for (tag_t occurrence : OCC_cycle_ents_in_part_occ(component_occ, ES_SOLID_ENTITY_TYPE)) {
+    const tag_t body = OCC_ask_prototype_of_occ(occurrence);
+    if (std::find(solids.begin(), solids.end(), body) != solids.end()) shown.push_back(body);
+  }
+  EXPECT_EQ(shown, std::vector<tag_t>{solids[1]});
 }
 
 TEST_F(OverridesTest, OverrideFacetBodiesReplaceTheFacetBodiesOfALightweightComponentTheyName) {
