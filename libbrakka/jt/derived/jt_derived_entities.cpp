@@ -1,6 +1,7 @@
 // The JT-derived mark of entities made by a JT import, and the attributes a JT node hands on to
 // the objects made for it.
 #include <facet/facet_jt_partition.h>
+#include <facet/facet_jt_smart_lw.h>
 #include <facet/facet_topols.h>
 #include <es_solids.h>
 #include <kora/bref.h>
@@ -8,6 +9,7 @@
 #include <kora/error.h>
 #include <kora/features.h>
 #include <kora/groups.h>
+#include <kora/library_callbacks.h>
 #include <kora/obj_names.h>
 #include <kora/om_check_control.h>
 #include <kora/part.h>
@@ -25,7 +27,9 @@
 #include <algorithm>
 #include <cstdarg>
 #include <string>
+#include <typeinfo>
 
+#include <entity/solid_topol.h>
 #include "jt/derived/jt_part_attributes.h"
 
 namespace {
@@ -45,9 +49,19 @@ void PART_mark_entity_as_jt_derived(tag_t entity) {
   Kora::Attr::SetUserAttribute(entity, Desc(title, Kora::Attr::Integer), Kora::Attr::Attr::MakeInteger(0));
 }
 
+const Kora::Facet::JT::IJtSmartLW* Kora::Jt2qv::Internal::FindJtSmartLW() {
+  return Kora::System::LibraryCallbackRegistrant::Find<const Kora::Facet::JT::IJtSmartLW>(
+      typeid(Kora::Facet::JT::IJtSmartLW).name());
+}
+
 bool PART_is_entity_jt_derived(tag_t entity) {
   if (!TAG_ask_tag_loaded(entity) || OCC_is_occurrence(entity)) return false;
-  return Kora::Jt2qv::Internal::AskInteger(entity, kDerivedTitle).has_value();
+  if (Kora::Jt2qv::Internal::AskInteger(entity, kDerivedTitle).has_value()) return true;
+  // A smart lightweight solid stands on its JT data without carrying the mark.
+  const Kora::Facet::JT::IJtSmartLW* smart_lw = Kora::Jt2qv::Internal::FindJtSmartLW();
+  if (smart_lw == nullptr) return false;
+  const Kora::OM::Object* object = TAG_ask_pointer_of_tag(entity);
+  return object != nullptr && object->IsOfClass(Kora::Solid::BodyClassId) && smart_lw->IsSmartLWBody(entity);
 }
 
 void PART_foreign_wipe_jt_association(tag_t entity) {

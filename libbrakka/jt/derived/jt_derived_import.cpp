@@ -3,10 +3,13 @@
 #include "jt/derived/jt_derived_import.h"
 
 #include <facet/facet_jt_partition.h>
+#include <facet/facet_jt_smart_lw.h>
 #include <kora/assy.h>
 #include <kora/assy_jt_load.h>
 #include <kora/assy_preferences.h>
+#include <kora/bref.h>
 #include <kora/callback.h>
+#include <kora/copy_body.h>
 #include <kora/env.h>
 #include <kora/error.h>
 #include <kora/foreign_file_types.h>
@@ -20,6 +23,9 @@
 #include <kora/part_state.h>
 #include <kora/pman.h>
 #include <kora/rdebug.h>
+#include <kora/rm.h>
+#include <kora/rm_legacy_queries.h>
+#include <kora/rm_records.h>
 #include <kora/refset_jt.h>
 #include <kora/refset_names.h>
 #include <kora/sm.h>
@@ -28,6 +34,7 @@
 #include <kora/undo.h>
 #include <kora/update_log.h>
 #include <massprops.h>
+#include <es_solids.h>
 #include <jt_derived.h>
 
 #include <memory>
@@ -76,6 +83,22 @@ void RemoveAssertedMassAttributes(tag_t part) {
                             "ASSERTED_CENTER_OF_GRAVITY"}) {
     Jt2qv::Internal::Remove(part, title, Attr::String);
   }
+}
+
+// Bodies copied from the part's smart lightweight solids follow what the read gave those solids.
+void UpdateSmartLwDependents(tag_t part) {
+  if (!PART_foreign_jt_has_jt_smart_lw(part) || !PART_is_part_fully_loaded(part)) return;
+  const Facet::JT::IJtSmartLW* smart_lw = Jt2qv::Internal::FindJtSmartLW();
+  if (smart_lw == nullptr) return;
+  int logged = 0;
+  for (tag_t solid = RM_cycle_entities_by_type(part, ES_SOLID_ENTITY_TYPE); solid != NULL_TAG;
+       solid = RM_next_entity_of_type(solid)) {
+    if (RM_ask_entity_status(solid) != 0 || !smart_lw->IsSmartLWBody(solid)) continue;
+    const tag_t bref = BREF_ask_bref_of_eidbody(solid);
+    if (bref == NULL_TAG) continue;
+    logged += CM_update_log_dependent_copy_body_frecs(bref, BREF_ask_root_feature(bref));
+  }
+  if (logged > 0) UPDATE_do_update();
 }
 
 // The part layer's transient-retainable mode for the length of an import, switched off again
@@ -329,6 +352,7 @@ int Importer::Import(OM::Set* objects) {
     }
     // Listeners of completely read parts hear of the data the import added.
     PART__notify_part_read(m_partTag);
+    UpdateSmartLwDependents(m_partTag);
     const PART_foreign_import_jt_cbdata_s end{m_partTag, PART_jt_has_precise_data_imported(m_partTag)};
     Notify(PART_FOREIGN_END_IMPORT_JT_REASON, &end);
     SYS_TIMER_stop(timer);

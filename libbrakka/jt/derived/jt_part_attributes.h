@@ -12,7 +12,14 @@
 #include <optional>
 #include <string>
 
+namespace Kora::Facet::JT {
+class IJtSmartLW;
+}
+
 namespace Kora::Jt2qv::Internal {
+
+// The facet library's smart lightweight interface, null while it offers none.
+const Facet::JT::IJtSmartLW* FindJtSmartLW();
 
 // Sets the part's transient-modification flag for the scope and clears it again at the end
 // (also when the scope throws) unless it was set before.

@@ -16,6 +16,7 @@
 #include <kora/selection_intent.h>
 #include <kora/sketches.h>
 #include <kora/sm.h>
+#include <kora/update_log.h>
 
 #include <algorithm>
 
@@ -474,4 +475,20 @@ std::vector<tag_t> COPY_BODY_parms_ask_body_refs(tag_t feature) {
     if (bref != NULL_TAG && std::find(refs.begin(), refs.end(), bref) == refs.end()) refs.push_back(bref);
   }
   return refs;
+}
+
+int CM_update_log_dependent_copy_body_frecs(tag_t bref, tag_t root_feature) {
+  const tag_t body = BREF_ask_qkeid_of_bref_tol(bref);
+  if (body == NULL_TAG) return 0;
+  std::vector<tag_t> dependents;
+  for (Kora::OM::Object* o : OM_ask_objects_of_class(Kora::COPYBODYFeatureProtoBodyToPromoBodiesMapClassId, true)) {
+    const auto* map = static_cast<const Kora::COPYBODYFeatureProtoBodyToPromoBodiesMap*>(o);
+    if (map->prototype_body != body || map->feature == root_feature || !Kora::IsBodyCopy(map->feature)) continue;
+    if (std::find(dependents.begin(), dependents.end(), map->feature) == dependents.end()) {
+      dependents.push_back(map->feature);
+    }
+  }
+  std::sort(dependents.begin(), dependents.end());
+  for (tag_t feature : dependents) UPDATE_log_entity_to_update(feature);
+  return static_cast<int>(dependents.size());
 }

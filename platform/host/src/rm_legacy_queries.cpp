@@ -16,13 +16,20 @@ void rm513(const tag_t* entity, const int* key, const tag_t* tag, int* count) {
   for (tag_t t : tags) *count += t == *tag ? 1 : 0;
 }
 
+namespace {
+int LegacyStatus(tag_t entity) {
+  if (RM_is_condemned(entity)) return RM_CYCLE_STATUS_CONDEMNED;
+  return RM_ask_sleep_state(entity) ? RM_CYCLE_STATUS_ASLEEP : RM_CYCLE_STATUS_AWAKE;
+}
+}  // namespace
+
 void RM_cycle_entities_with_status(const tag_t* part, const int* type, tag_t* entity, int* status) {
   *entity = *entity == NULL_TAG ? RM_cycle_entities_by_type(*part, *type) : RM_next_entity_of_type(*entity);
-  if (*entity == NULL_TAG) {
-    *status = 0;
-  } else if (RM_is_condemned(*entity)) {
-    *status = RM_CYCLE_STATUS_CONDEMNED;
-  } else {
-    *status = RM_ask_sleep_state(*entity) ? RM_CYCLE_STATUS_ASLEEP : RM_CYCLE_STATUS_AWAKE;
-  }
+  *status = *entity == NULL_TAG ? 0 : LegacyStatus(*entity);
+}
+
+int RM_ask_entity_status(tag_t entity) {
+  if (entity == NULL_TAG || TAG_ask_pointer_of_tag(entity) == nullptr || !RM_is_entity(entity)) return -1;
+  const int status = LegacyStatus(entity);
+  return status == RM_CYCLE_STATUS_AWAKE ? 0 : status;
 }

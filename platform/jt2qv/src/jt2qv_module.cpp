@@ -1,6 +1,7 @@
 // The stand-in JT reader module: reads the test format of README.md and calls the importer back
 // as a JT reader would, or fills a part with facet models directly for the import into a part.
 #include <facet/facet_jt_interop.h>
+#include <facet/facet_jt_smart_lw.h>
 #include <facet/facet_jt_test_file.h>
 #include <facet/facet_topols.h>
 #include <gemkor/ki.h>
@@ -207,7 +208,12 @@ class Reader {
     } else if (s.word == "end" && in_body_) {
       in_body_ = false;
       importer_->EndFacetBody(HasWord(body_, "first"), HasWord(body_, "precise"), Refsets(body_), {}, {});
-      if (importer_->AskCurrentFacetBody() != NULL_TAG) facets_.push_back(importer_->AskCurrentFacetBody());
+      if (const tag_t facet = importer_->AskCurrentFacetBody(); facet != NULL_TAG) {
+        // Facets of smart lightweight data keep that mark, so that the solid they come to stand
+        // for is smart lightweight.
+        if (HasWord(body_, "smartlw")) FACET_JT_set_smart_lw(facet, true);
+        facets_.push_back(facet);
+      }
     } else if ((s.word == "brep" || s.word == "brep_batch") && !Wants(JT2QV_OPTION_PRECISE)) {
       // A reader knows the file holds B-rep even when it is not asked to read it.
       if (!brep_seen_) importer_->SetHasBrepData(true);
@@ -341,7 +347,7 @@ uint32_t ContentsFlag(const std::string& word) {
 
 // What a reader's partition import records on a part it read: the details record (version 2, the
 // file's time, facets, the file's B-rep and name) and the file read with its facets.
-void RecordDetails(tag_t part, const char* jt_file, uint32_t contents) {
+void RecordDetails(tag_t part, const char* jt_file, uint32_t contents, int smart_lw_bodies, int bodies) {
   struct stat st{};
   const long long time = stat(jt_file, &st) == 0 ? static_cast<long long>(st.st_mtime) : 0;
   const bool brep = (contents & 3u) != 0;
@@ -353,6 +359,8 @@ void RecordDetails(tag_t part, const char* jt_file, uint32_t contents) {
   Kora::Part::ForeignData* data = Kora::Part::EstablishForeignData(part);
   const uint32_t held = data->HasJtImportedState() ? data->GetJtImportedState() : 0;
   data->SetJtImportedState(held | 3u);
+  // 1 every facet body of the file is smart lightweight, 2 some are, 3 none.
+  if (bodies > 0) data->SetJtSmartLWState(smart_lw_bodies == 0 ? 3u : smart_lw_bodies != bodies ? 2u : 1u);
 }
 
 int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool record_details) {
@@ -360,8 +368,13 @@ int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool re
   int status = 0;
   if (!Kora::Facet::JT::ReadTestFile(jt_file, &statements, &status)) return status;
   uint32_t contents = 0;
+  int bodies = 0;
+  int smart_lw_bodies = 0;
   for (const Statement& s : statements) {
-    if (s.word == "contents") {
+    if (s.word == "facet_body") {
+      ++bodies;
+      if (HasWord(s, "smartlw")) ++smart_lw_bodies;
+    } else if (s.word == "contents") {
       uint32_t flags = 0;
       for (const std::string& w : s.args) flags |= ContentsFlag(w);
       Kora::Part::EstablishForeignData(part)->SetJtFileContentsCache(flags);
@@ -382,7 +395,7 @@ int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool re
     }
   }
   Kora::Facet::JT::MakeTestFacetModels(part, statements);
-  if (record_details) RecordDetails(part, jt_file, contents);
+  if (record_details) RecordDetails(part, jt_file, contents, smart_lw_bodies, bodies);
   return 0;
 }
 

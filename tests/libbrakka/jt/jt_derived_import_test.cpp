@@ -5,12 +5,17 @@
 #include "jt/derived/jt_file_type.h"
 
 #include <facet/facet_jt_partition.h>
+#include <facet/facet_jt_smart_lw.h>
+#include <facet/facet_solid_links.h>
 #include <facet/facet_topols.h>
 #include <kora/callback.h>
 #include <kora/part_attribute.h>
 #include <kora/occ.h>
 #include <kora/bref.h>
 #include <kora/collections.h>
+#include <kora/copy_body.h>
+#include <kora/extract_features.h>
+#include <kora/selection_intent.h>
 #include <kora/context.h>
 #include <kora/dss.h>
 #include <kora/mach.h>
@@ -891,6 +896,73 @@ TEST_F(DerivedImportTest, APreciseReadShowsItsBodiesInTheAssembliesUsingThePart)
     EXPECT_NE(OCC_find_occurrence(part_occ, tag, false), NULL_TAG) << tag;
   }
   EXPECT_GT(breps, 0);
+}
+
+// Facets of the file's smart lightweight data keep the facet library's mark, and the part the
+// file was first read into records how many of its bodies are smart lightweight.
+TEST_F(DerivedImportTest, SmartLightweightDataMarkTheirFacetsAndThePart) {
+  struct Case {
+    const char* leaf;
+    const char* second;
+    bool all, some;
+  };
+  const Case cases[] = {{"all_smart.jt", "facet_body smartlw\n", true, false},
+                        {"some_smart.jt", "facet_body\n", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leaf);
+    const std::string jt = WriteJt(c.leaf, std::string("units mm\nfacet_body smartlw\n"
+                                                       "triangle 0 0 0  0.01 0 0  0 0.01 0\nend\n") +
+                                               c.second + "triangle 0 0 0  0.02 0 0  0 0.02 0\nend\n");
+    if (&c != cases) part_ = PART_create(c.leaf, PART_UNITS_MM);
+    MakeJtDerived(jt);
+    ASSERT_EQ(FirstRead(jt), 0);
+    EXPECT_EQ(PART_foreign_jt_has_all_jt_smart_lw(part_), c.all);
+    EXPECT_EQ(PART_foreign_jt_has_some_jt_smart_lw(part_), c.some);
+    size_t smart = 0;
+    for (tag_t facet : JtDerivedFacets(part_)) smart += FACET_JT_is_smart_lw(facet) ? 1 : 0;
+    EXPECT_EQ(smart, c.all ? 2u : 1u);
+  }
+}
+
+// A solid without the JT-derived mark is JT-derived while a faceted body of smart lightweight
+// data stands for it; a facet model is not, whatever its mark.
+TEST_F(DerivedImportTest, ASmartLightweightSolidIsJtDerivedWithoutItsMark) {
+  const solids_fixture::SolidEntities solid = MakeSolids(MakeBlock(), 1);
+  ASSERT_FALSE(PART_is_entity_jt_derived(solid.body));
+  const tag_t facet = FACET_create_body(solid.body);
+  EXPECT_FALSE(PART_is_entity_jt_derived(solid.body));
+  FACET_JT_set_smart_lw(facet, true);
+  EXPECT_TRUE(PART_is_entity_jt_derived(solid.body));
+  EXPECT_FALSE(PART_is_entity_jt_derived(facet));
+  FACET_set_topology_loaded(facet, false);
+  EXPECT_FALSE(PART_is_entity_jt_derived(solid.body));
+}
+
+// An import into a part of smart lightweight data logs the body copies of its smart lightweight
+// solids for update and runs the update; copies of other solids wait.
+TEST_F(DerivedImportTest, BodiesCopiedFromSmartLightweightSolidsAreUpdatedByAnImport) {
+  // The updates an import of wireframe runs in a part whose solid, copied by a body copy, is or is
+  // not smart lightweight.
+  const auto updates_of_import = [this](bool smart) {
+    const std::string jt = WriteJt(smart ? "copied_smart.jt" : "copied_plain.jt",
+                                   "units mm\nfacet_body smartlw\ntriangle 0 0 0  0.01 0 0  0 0.01 0\nend\n");
+    if (!smart) part_ = PART_create("copied_plain", PART_UNITS_MM);
+    MakeJtDerived(jt);
+    EXPECT_EQ(FirstRead(jt), 0);
+    const solids_fixture::SolidEntities solid = MakeSolids(MakeBlock(), smart ? 11 : 12);
+    MakeFeature(part_, solid, "BLOCK");
+    const tag_t facet = FACET_create_body(solid.body);
+    if (smart) FACET_JT_set_smart_lw(facet, true);
+    const tag_t copy = EXTRACT_UTILS_CreateHiddenExtractBody(SC_create_collector(part_, {solid.body}), part_, 3);
+    COPY_BODY_copy_collected_bodies(copy);
+    EXPECT_EQ(Kora::CopyBody::GetPrototypeBodies(copy), std::vector<tag_t>{solid.body});
+    const int before = UPDATE_ask_n_updates();
+    EXPECT_EQ(PART_jt_import_wireframe(part_, &status_, false), 0);
+    EXPECT_FALSE(UPDATE_is_object_logged(copy));
+    return UPDATE_ask_n_updates() - before;
+  };
+  const int smart = updates_of_import(true);
+  EXPECT_EQ(smart, updates_of_import(false) + 1);
 }
 
 }  // namespace

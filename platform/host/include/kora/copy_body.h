@@ -114,3 +114,9 @@ void COPY_BODY_parms_ask_proto_promo_pairs(tag_t feature, int* count, tag_t** pr
 // collector collects (a body, the body of a face or edge, the bodies of a feature, the bodies of a
 // group), in order.
 std::vector<tag_t> COPY_BODY_parms_ask_body_refs(tag_t feature);
+
+// Logs for update (UPDATE_log_entity_to_update) every live body-copy feature of the loaded parts
+// that copied the body of the reference: a map of the feature names that body as its prototype.
+// The body's own root feature (`root_feature`, NULL_TAG for none) is never its own dependent.
+// Answers how many features were logged.
+int CM_update_log_dependent_copy_body_frecs(tag_t bref, tag_t root_feature);

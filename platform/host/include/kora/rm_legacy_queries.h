@@ -17,3 +17,8 @@ void rm513(const tag_t* entity, const int* key, const tag_t* tag, int* count);
 // NULL_TAG starts, and comes back as the next entity of the type with its status, NULL_TAG and
 // status 0 after the last.
 void RM_cycle_entities_with_status(const tag_t* part, const int* type, tag_t* entity, int* status);
+
+// The entity's status for operations that take it as it is: 0 a live entity that is awake and not
+// condemned, RM_CYCLE_STATUS_ASLEEP or RM_CYCLE_STATUS_CONDEMNED otherwise, -1 for a tag that names
+// no live entity.
+int RM_ask_entity_status(tag_t entity);
