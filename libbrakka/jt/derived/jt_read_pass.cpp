@@ -14,6 +14,10 @@
 #include <kora/layer_manager.h>
 #include <kora/link_source_states.h>
 #include <kora/mach.h>
+#include <kora/part.h>
+#include <kora/part_state.h>
+#include <kora/qkmgr_files.h>
+#include <kora/qkmgr_foreign_links.h>
 #include <kora/part_foreign.h>
 #include <kora/rdebug.h>
 #include <kora/rm.h>
@@ -69,10 +73,26 @@ int TakeFailure(Kora::Error::Exception& e, std::unique_ptr<Kora::Error::Exceptio
   return e.askCode();
 }
 
+// A JT file data management holds is named to the user as the integration names it; any other
+// by its specification.
+bool IsManagedJtFile(const std::string& jt_file) {
+  return RTENV_ask_qkmanager_active() && QKMGR_is_jt_file_string(jt_file.c_str());
+}
+
+std::string DisplayName(const std::string& jt_file) {
+  if (!IsManagedJtFile(jt_file)) return jt_file;
+  char* name = PART_name_for_display_quiet(2, jt_file.c_str());
+  const std::string shown = name != nullptr ? name : jt_file;
+  SM_free(name);
+  return shown;
+}
+
 void ShowLoadingStatus(const std::string& jt_file) {
   const std::filesystem::path path(jt_file);
   char text[1024];
-  if (!path.has_parent_path() || !path.has_filename()) {
+  if (IsManagedJtFile(jt_file)) {
+    std::snprintf(text, sizeof text, "Loading %s", DisplayName(jt_file).c_str());
+  } else if (!path.has_parent_path() || !path.has_filename()) {
     std::snprintf(text, sizeof text, "Loading %s", jt_file.c_str());
   } else {
     std::snprintf(text, sizeof text, "Loading %s from %s", path.filename().c_str(), path.parent_path().c_str());
@@ -85,7 +105,7 @@ constexpr int kMessageWarning = 2;
 
 void ReportInvalidBodies(const std::string& jt_file, QF_PART_load_status_s* messages) {
   ERROR_lprintf("JT2QV: JT file %s contains some invalid bodies.\n", jt_file.c_str());
-  const std::string text = "While importing " + jt_file + ": Some invalid bodies were encountered.";
+  const std::string text = "While importing " + DisplayName(jt_file) + ": Some invalid bodies were encountered.";
   if (messages != nullptr) {
     PART_add_message_to_load_status(messages, kMessageWarning,
                                     (text + "\nPlease see log file for more details.\n\n").c_str());
@@ -99,8 +119,9 @@ void ReportInvalidBodies(const std::string& jt_file, QF_PART_load_status_s* mess
 
 void ReportNoUnits(const std::string& jt_file, QF_PART_load_status_s* messages) {
   const char* unit = UNITS_get_length_name(DefaultLengthUnitOfReads());
-  ERROR_lprintf("JT2QV: No units specified. Assuming default units %s for %s\n", unit, jt_file.c_str());
-  const std::string text = jt_file +
+  const std::string name = DisplayName(jt_file);
+  ERROR_lprintf("JT2QV: No units specified. Assuming default units %s for %s\n", unit, name.c_str());
+  const std::string text = name +
                            ": JT file does not specify any measurement units. The following default measurement "
                            "units were assumed - " +
                            unit;
@@ -277,6 +298,8 @@ int Importer::ReadJtFile(OM::Set* objects) {
 
   OM::Set* created = OM_create_tag_set();
   const tag_t created_tag = created->askTag();
+  // A read of a dataset data management holds links the part's file to it anew.
+  const bool relink = IsManagedJtFile(m_jtFilespec);
   if (MACH__checking_level != 0 && m_jt2qvImporter != nullptr) {
     ERROR_report_assertion(__FILE__, __LINE__, "m_jt2qvImporter == NULL");
   }
@@ -340,6 +363,7 @@ int Importer::ReadJtFile(OM::Set* objects) {
     PART_foreign_jt_set_jt_details(m_partTag, m_jtFilespec.c_str(), type, brep_in_file, type != PART_JT_UPDATE_NONE);
   }
   if (m_updateAfterImport) UPDATE_do_update();
+  if (relink) QKMGR_set_foreign_relinked(PART_ask_filename_of_part(m_partTag), nullptr);
   if (no_units) ReportNoUnits(m_jtFilespec, m_messages);
   if (invalid_bodies) ReportInvalidBodies(m_jtFilespec, m_messages);
   if (RDEBUG_ask_flag("JT_interop", 1)) {

@@ -1,7 +1,12 @@
 // The facet library's JT partitions: a table of open partitions by handle, each the part and the
-// JT file it was opened for.
+// JT file it was opened for. A JT file data management holds is read from the local copy fetched
+// for the partition, given back when the partition closes.
 #include <facet/facet_jt_partition.h>
 #include <facet/facet_jt_test_file.h>
+#include <kora/mach.h>
+#include <kora/qkmgr_files.h>
+#include <kora/replace.h>
+#include <kora/sm.h>
 
 #include <map>
 
@@ -11,7 +16,9 @@ namespace {
 
 struct Partition {
   tag_t part = NULL_TAG;
-  std::string file;
+  std::string spec;  // as the partition was opened for
+  std::string file;  // what is read: the spec, or the local copy of a managed JT file
+  bool fetched = false;
 };
 
 std::map<unsigned, Partition>& Open() {
@@ -22,11 +29,32 @@ std::map<unsigned, Partition>& Open() {
 unsigned OpenPartition(tag_t part, const char* jt_file, Kora::Part::IForeignInformation* /*info*/) {
   static unsigned next = 0;
   const unsigned handle = ++next;
-  Open()[handle] = Partition{part, jt_file != nullptr ? jt_file : ""};
+  Partition opened;
+  opened.part = part;
+  opened.spec = opened.file = jt_file != nullptr ? jt_file : "";
+  if (RTENV_ask_qkmanager_active() && QKMGR_is_jt_file_string(jt_file)) {
+    char* local = nullptr;
+    // A dataset that cannot be fetched is read under its spec, which reads nothing.
+    if (REPLACE_get_part_file(REPLACE_FETCH_FOR_READING, jt_file, &local) == 0 && local != nullptr) {
+      opened.file = local;
+      opened.fetched = true;
+    }
+    SM_free(local);
+  }
+  Open()[handle] = std::move(opened);
   return handle;
 }
 
-void ClosePartition(unsigned partition) { Open().erase(partition); }
+void Release(const Partition& partition) {
+  if (partition.fetched) REPLACE_release_part_file(REPLACE_FETCH_FOR_READING, 0, partition.spec.c_str());
+}
+
+void ClosePartition(unsigned partition) {
+  auto it = Open().find(partition);
+  if (it == Open().end()) return;
+  Release(it->second);
+  Open().erase(it);
+}
 
 void* ReaderHandle(unsigned partition) {
   auto it = Open().find(partition);
@@ -41,7 +69,12 @@ const char* FileName(unsigned partition) {
 void Forget(tag_t part, const char* jt_file) {
   const std::string file = jt_file != nullptr ? jt_file : "";
   for (auto it = Open().begin(); it != Open().end();) {
-    it = it->second.part == part && it->second.file == file ? Open().erase(it) : std::next(it);
+    if (it->second.part != part || it->second.spec != file) {
+      ++it;
+      continue;
+    }
+    Release(it->second);
+    it = Open().erase(it);
   }
 }
 

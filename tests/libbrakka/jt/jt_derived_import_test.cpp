@@ -25,6 +25,10 @@
 #include <kora/assy_jt_load.h>
 #include <kora/assy_preferences.h>
 #include <kora/error.h>
+#include <kora/mach.h>
+#include <kora/qkmgr_files.h>
+#include <kora/qkmgr_foreign_links.h>
+#include <kora/ui_status.h>
 #include <kora/layer_manager.h>
 #include <kora/pman.h>
 #include <es_solids.h>
@@ -44,6 +48,7 @@
 #include <kora/undo.h>
 #include <massprops.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -631,6 +636,42 @@ TEST_F(DerivedImportTest, APartIsReadOnItsOwnWorkLayer) {
   EXPECT_EQ(LAYER_ask_work_layer(), 7);
   EXPECT_EQ(LAYER_ask_pushed_work_layer_count(), 0);
   PMAN_clear_builtin("Gateway_JT_brep_associativity");
+}
+
+// A JT dataset data management holds is read from the copy the integration fetches, named to the
+// user as the integration names it, and relinks the part's file to it.
+TEST_F(DerivedImportTest, AReadOfAManagedJtDatasetRelinksThePartAndNamesTheDatasetAsShown) {
+  struct Managed {
+    Managed() { RTENV_set_qkmanager_active(true); }
+    ~Managed() {
+      QKMGR_clear_foreign_relinked("@DB/100/A/model/plate");
+      QKMGR_forget_database_files();
+      RTENV_set_qkmanager_active(false);
+    }
+  } managed;
+  const char* const dataset = "@DB/100/A/JT/plate.jt";
+  // Facets in a file that gives no units, which the facet library's reader tells of.
+  const std::string local = WriteJt("plate.jt", "facet_body\ntriangle 0 0 0  0.01 0 0  0 0.01 0\nend\n");
+  ASSERT_EQ(QKMGR_check_in_database_file(dataset, local.c_str()), 0);
+  PART_set_filename_of_part(part_, "@DB/100/A/model/plate");
+  PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
+  PART_foreign_jt_set_jt_details(part_, dataset, PART_JT_UPDATE_NONE, false, true);
+  Kora::Facet::JT::FACET_JT_set_jt_interop(true);
+  UI_clear_status_history();
+
+  Importer importer(part_, dataset);
+  importer.m_readFile = importer.m_readFacets = true;
+  importer.m_jtInterop = true;
+  importer.m_loadStatus = &status_;
+  EXPECT_EQ(importer.ReadJtFile(nullptr), 0);
+  EXPECT_EQ(FacetModels(), 1u);
+  EXPECT_TRUE(QKMGR_ask_foreign_relinked("@DB/100/A/model/plate"));
+  const std::vector<std::string>& shown = UI_ask_status_history();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Loading plate.jt"), shown.end());
+  const std::string listing = LISTING_WINDOW_ask_contents();
+  EXPECT_NE(listing.find("plate.jt: JT file does not specify any measurement units"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("@DB/"), std::string::npos) << listing;
+  EXPECT_EQ(Kora::Facet::JT::AskOpenPartitionCount(), 0);
 }
 
 // Mass values the part asserted give way to the bodies an import read only while the variable

@@ -22,7 +22,8 @@ struct PartitionOperations {
   void (*close)(unsigned partition);
   // What the reader module reads from; null for a handle that is not open.
   void* (*reader_handle)(unsigned partition);
-  // The JT file of the partition ("" for a handle that is not open).
+  // The JT file the partition reads ("" for a handle that is not open): the file it was opened for,
+  // or the local copy of a JT file data management holds.
   const char* (*file_name)(unsigned partition);
   // Forgets whatever the library keeps of the part's partitions of the file.
   void (*forget)(tag_t part, const char* jt_file);
