@@ -1,6 +1,7 @@
 // Import on demand into a JT-derived part: what is still to read, the import transaction with its
 // undo marks and notifications, what the part records after it, and the exported entry points.
 #include "jt/derived/jt_derived_import.h"
+#include "jt/derived/jt_refset_map.h"
 
 #include <facet/facet_jt_partition.h>
 #include <facet/facet_jt_smart_lw.h>
@@ -444,6 +445,7 @@ int Importer::LoadReferenceSetData(tag_t ref_set, bool component_load) {
   }
   if (!EnsureJtFilespec()) return 0;
   m_refsetTag = ref_set;
+  const JtRefsetMap::ActiveReferenceSet active(ref_set);
   const bool managed = RTENV_ask_qkmanager_active();
   const bool was_transient = PART_ask_transient_modification(m_partTag);
   const int mark = SetImportMark("Load Refset from JT File");

@@ -18,6 +18,7 @@
 #include <kora/part_state.h>
 #include <kora/qkmgr_files.h>
 #include <kora/qkmgr_foreign_links.h>
+#include <kora/refset_names.h>
 #include <kora/part_foreign.h>
 #include <kora/rdebug.h>
 #include <kora/rm.h>
@@ -31,11 +32,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <string>
 
 #include "jt/derived/jt_derived_import.h"
 #include "jt/derived/jt_pmi_import.h"
+#include "jt/derived/jt_refset_map.h"
 #include "jt/lcxml/jt_structure_load.h"
 
 namespace Kora::Part::ForeignJt {
@@ -185,6 +188,19 @@ class ReadContextScope {
 
  private:
   CONTEXT_root_part_context_s saved_;
+};
+
+// Sets the host's default-model-reference-set switch for the contents of a read and puts it back
+// however the read ends.
+class DefaultModelRefsetSwitch {
+ public:
+  explicit DefaultModelRefsetSwitch(bool on) : was_(REFSET_enable_default_model_refset(on)) {}
+  ~DefaultModelRefsetSwitch() { REFSET_enable_default_model_refset(was_); }
+  DefaultModelRefsetSwitch(const DefaultModelRefsetSwitch&) = delete;
+  DefaultModelRefsetSwitch& operator=(const DefaultModelRefsetSwitch&) = delete;
+
+ private:
+  bool was_;
 };
 
 // Solids of the read that the facet library shows by facets are drawn again in every view.
@@ -394,6 +410,10 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
     ERROR_lprintf("Importing JT data for %s from here\n", m_jtFilespec.c_str());
   }
 
+  // Bodies read for any set but the model reference set belong in the model too; a load for the
+  // model set itself puts in it only what the set holds in the file.
+  std::optional<DefaultModelRefsetSwitch> model_refset(std::in_place,
+                                                       JtRefsetMap::GetActiveReferenceSetType() != RefsetModel);
   std::shared_ptr<Facet::JT::InteropReader> interop;
   if (m_jtInterop && m_readFacets) {
     if (const Facet::JT::InteropOperations* operations = Facet::JT::GetInteropOperations()) {
@@ -429,6 +449,7 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
   *body_check = m_jt2qvImporter->ShouldRequestBodyCheck();
   *brep_in_file = m_jt2qvImporter->HasBrepData();
   *invalid_bodies = m_jt2qvImporter->HasInvalidBodies();
+  model_refset.reset();
 
   // A reader that answered a failure (not loaded, say) read nothing: nothing is recorded as held, so
   // a later read asks for it again.

@@ -1,7 +1,9 @@
-// Names of reference sets: the entire part's and the empty set's, look-up by name, a set's name.
+// Names of reference sets: the entire part's and the empty set's, look-up by name, a set's name;
+// and the switch that puts new entities of a part in its model reference set.
 #include <kora/assy.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 #include <kora/refset.h>
 #include <kora/refset_names.h>
 #include <kora/rm.h>
@@ -113,4 +115,27 @@ void REFSET_ask_displayable_members(tag_t ref_set, int* count, tag_t** members) 
   *members = static_cast<tag_t*>(SM_alloc(shown.size() * sizeof(tag_t)));
   std::copy(shown.begin(), shown.end(), *members);
   *count = static_cast<int>(shown.size());
+}
+
+namespace {
+bool g_default_model_refset = false;
+}  // namespace
+
+bool REFSET_enable_default_model_refset(bool on) {
+  const bool was = g_default_model_refset;
+  g_default_model_refset = on;
+  return was;
+}
+
+bool REFSET_ask_default_model_refset_enabled() { return g_default_model_refset; }
+
+void REFSET__add_new_entity_to_default_model(tag_t entity) {
+  if (!g_default_model_refset) return;
+  const auto* displayable = dynamic_cast<const Kora::RM_displayable_entity*>(OM_ask_object_of_tag(entity));
+  if (displayable == nullptr) return;
+  const int type = displayable->askEntityType();
+  if (type == RM_component_type) return;
+  if (type == RM_solid_type && displayable->askEntitySubtype() != RM_solid_body_subtype) return;
+  const tag_t model = REFSET_ask_model(PART_ask_part_of_object(entity));
+  if (model != NULL_TAG) OCC_add_to_reference_set(model, entity, false);
 }

@@ -1,8 +1,9 @@
 // Record-manager entities: the mapping of entity types and subtypes to classes, entering entities
-// in parts, and the type and subtype of an object.
+// in parts (the one place new entities come into a part), and the type and subtype of an object.
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/part.h>
+#include <kora/refset_names.h>
 #include <kora/rm.h>
 
 #include <map>
@@ -90,6 +91,7 @@ tag_t Init(Kora::OM::Object* object, tag_t part, int subtype) {
   TypeOfClass(entity->askClassId(), subtype, &type, &sub);
   OM_set_int(entity, Kora::RM_entity::m_entityTypeAttId, type);
   OM_set_int(entity, Kora::RM_entity::m_entitySubtypeAttId, sub);
+  REFSET__add_new_entity_to_default_model(entity->GetTag());
   return entity->GetTag();
 }
 

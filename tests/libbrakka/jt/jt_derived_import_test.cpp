@@ -39,6 +39,7 @@
 #include <kora/part_structure.h>
 #include <kora/refset.h>
 #include <kora/refset_jt.h>
+#include <kora/refset_names.h>
 #include <kora/part_state.h>
 #include <kora/rm_modified.h>
 #include <kora/rm_records.h>
@@ -444,6 +445,42 @@ TEST_F(DerivedImportTest, TheModelReferenceSetAsksForPreciseData) {
   EXPECT_TRUE(PART_is_jt_for_reference_set_imported(part_, model));
   EXPECT_FALSE(PART_is_jt_for_reference_set_imported(part_, other));
   ASSY_set_model_reference_sets(names);
+}
+
+// While a part's file is read for anything but its model reference set, the bodies the host makes
+// for it (the facet library's reader puts them in no set itself) go into the model set as every
+// new body of the part does; a load for the model set itself leaves the set as the file has it.
+// The host's switch is back as it was however the read ends.
+TEST_F(DerivedImportTest, BodiesReadForAnyButTheModelSetGoIntoTheModelSet) {
+  const std::string jt = WriteJt("modelled.jt", kFacetsAndBrep);
+  Kora::Facet::JT::FACET_JT_set_jt_interop(true);
+  for (const bool for_model : {false, true}) {
+    SCOPED_TRACE(for_model);
+    const tag_t part = PART_create(for_model ? "modelled_for_model" : "modelled_entire", PART_UNITS_MM);
+    PART_set_derived_from_foreign(part, true, PART_JT_FOREIGN_TYPE_NAME);
+    PART_foreign_jt_set_jt_details(part, jt.c_str(), PART_JT_UPDATE_NONE, false, true);
+    const tag_t model = OCC_create_ref_set(part, "MODEL");
+    Importer importer(part, jt);
+    importer.m_jtInterop = true;
+    importer.m_loadStatus = &status_;
+    if (for_model) {
+      EXPECT_EQ(importer.LoadReferenceSetData(model, true), 0);
+    } else {
+      importer.m_readFile = importer.m_readFacets = true;
+      EXPECT_EQ(importer.Import(nullptr), 0);
+    }
+    const std::vector<tag_t> facets = JtDerivedFacets(part);
+    ASSERT_EQ(facets.size(), 2u);
+    for (tag_t facet : facets) EXPECT_EQ(OCC_ref_set_member(model, facet), !for_model);
+    EXPECT_FALSE(REFSET_ask_default_model_refset_enabled());
+  }
+
+  // A read that fails puts the switch back too, whichever way it stood.
+  REFSET_enable_default_model_refset(true);
+  WriteJt("modelled.jt", "units mm\nfail 641999\n");
+  MakeJtDerived(jt);
+  EXPECT_ANY_THROW(FirstRead(jt));
+  EXPECT_TRUE(REFSET_enable_default_model_refset(false));
 }
 
 // Where the host shows lightweight representations of bodies, a component reads no precise data

@@ -13,6 +13,7 @@
 #include <kora/part_structure.h>
 #include <kora/refset.h>
 #include <kora/refset_jt.h>
+#include <kora/refset_names.h>
 #include <kora/refset_settings.h>
 #include <kora/str.h>
 #include <kora/undo.h>
@@ -229,6 +230,23 @@ TEST_F(ObjectNaming, JtMembersOfReferenceSetsAreUndoneAndResetAndTheModelSetHasI
   EXPECT_EQ(OCC_ask_ref_set_subtype(set), 0);
   EXPECT_EQ(OCC_ask_ref_set_subtype(OCC_create_ref_set(part_, "MODEL")), OCC_REF_SET_SUBTYPE_MODEL);
   ASSY_set_model_reference_sets(names);
+}
+
+// While the default-model-reference-set switch is on, new displayable entities of a part enter its
+// model reference set as they are made; other entities, and any entity made while it is off, do not.
+TEST_F(ObjectNaming, NewDisplayableEntitiesGoIntoTheModelSetWhileTheSwitchIsOn) {
+  const tag_t model = OCC_create_ref_set(part_, "MODEL");
+  const tag_t without_model = NewPart("no_model_set", PART_UNITS_MM);
+  const tag_t before = NewDisplayable(part_);
+  EXPECT_FALSE(REFSET_enable_default_model_refset(true));
+  const tag_t shown = NewDisplayable(part_);
+  const tag_t plain = NewEntity(part_);
+  const tag_t elsewhere = NewDisplayable(without_model);
+  EXPECT_TRUE(REFSET_enable_default_model_refset(false));
+  const tag_t after = NewDisplayable(part_);
+  EXPECT_EQ(OCC_ask_ref_set_members(model), std::vector<tag_t>{shown});
+  for (tag_t entity : {before, plain, after}) EXPECT_FALSE(OCC_ref_set_member(model, entity));
+  EXPECT_TRUE(OCC_ask_ref_sets_of_member(elsewhere).empty());
 }
 
 TEST_F(ObjectNaming, ViewSetAndDrawingNameChecks) {

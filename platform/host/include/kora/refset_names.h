@@ -29,6 +29,14 @@ bool REFSET_is_name_model_refset_name(tag_t part, const char* name);
 // The part's model reference set: its first set, in the order of ASSY_ask_model_reference_sets,
 // whose name is a model reference-set name (exact); NULL_TAG when none or no loaded part.
 tag_t REFSET_ask_model(tag_t part);
+// The default-model-reference-set switch of the session: while it is on, every new displayable
+// entity of a part (not a component, which its sets take by their own setting, and not a face or
+// edge of a body, which comes with its body) becomes a member of the part's model reference set
+// (REFSET_ask_model) as it enters the part. Off until switched on; answers the state it replaced.
+bool REFSET_enable_default_model_refset(bool on);
+bool REFSET_ask_default_model_refset_enabled();
+// Called by the record manager for each entity entered in a part.
+void REFSET__add_new_entity_to_default_model(tag_t entity);
 // The part's lightweight reference set, which shows lightweight (faceted) representations: its set
 // named REFSET_LIGHTWEIGHT_NAME; NULL_TAG when none or no loaded part.
 constexpr const char* REFSET_LIGHTWEIGHT_NAME = "LIGHTWEIGHT";
