@@ -29,8 +29,9 @@ class BRAKKA_EXPORT ReservationServiceHelper {
   // nothing); answers its path as a new SM text, also for a missing file, or null when the folder
   // cannot be listed.
   static char* GetCheckedOutFilesFromJSONFile(const char* file_name, std::vector<std::string>& uids);
-  // Start-up: hands the files of sessions that no longer run to the reservation service for
-  // check-in, and deletes each file whose check-in succeeded.
+  // Start-up: hands the files of sessions that no longer run (and the file under this session's
+  // own port, which only a crashed session of that port can have left) to the reservation service
+  // for check-in, and deletes each file whose check-in succeeded.
   static void ReadAutoCheckedOutPartFilesAndCheckInFiles();
 };
 

@@ -11,6 +11,7 @@
 #include <kora/sm.h>
 #include <reservation_service_helper.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <locale>
@@ -22,6 +23,7 @@ namespace ReservationServiceHelperInternal {
 namespace {
 
 ServerPortFn g_server_port = nullptr;
+bool g_noted_no_port = false;
 
 constexpr const char* kTraceToken = "PDM_ReservationService";
 
@@ -81,7 +83,10 @@ long PortOfFileName(const std::string& name) {
 
 }  // namespace
 
-void SetServerPortSource(ServerPortFn fn) { g_server_port = fn; }
+void SetServerPortSource(ServerPortFn fn) {
+  g_server_port = fn;
+  g_noted_no_port = false;
+}
 
 void CollectOrphanedSessionPorts(CFI_directory_s* listing, std::vector<std::string>& ports) {
   std::vector<std::string> names;
@@ -147,12 +152,22 @@ char* ReservationServiceHelper::GetCICOLockClearCurrentFileAddress() {
 void ReservationServiceHelper::WriteAutoCheckedOutPartFilesToJSONFile(const std::vector<std::string>& uids) {
   if (!QKMGR__qk_is_interactive()) return;
   const std::string path = Internal::CurrentFile();
-  if (path.empty()) return;
+  if (path.empty()) {
+    // Sessions without a server port would all share one file that no start-up could tell alive
+    // from dead, so they record nothing: said once, since a crash then leaves objects checked out.
+    if (!uids.empty() && !Internal::g_noted_no_port) {
+      ERROR_lprintf("ReservationServiceHelper: the session serves no interop port, so the objects it checks out "
+                    "are not recorded for a check-in after a crash\n");
+      Internal::g_noted_no_port = true;
+    }
+    return;
+  }
   Internal::Tree tree = Internal::ReadIfThere(path);
   Internal::Tree array;
   for (const std::string& uid : uids) {
-    // Only what the file held before counts: a UID listed twice in one call is written twice.
-    if (Internal::IsUIDInTree(tree, uid)) continue;
+    // Only what the file held before counts: a UID listed twice in one call is written twice. An
+    // empty UID names nothing (and would match every array on erasing).
+    if (uid.empty() || Internal::IsUIDInTree(tree, uid)) continue;
     Internal::Tree element;
     element.push_back({"File UID", Internal::Tree(uid)});
     array.push_back({"", element});
@@ -177,7 +192,8 @@ void ReservationServiceHelper::EraseCheckedInPartFilesFromJSONFile(const std::ve
   bool erased = false;
   for (const std::string& uid : uids) {
     bool emptied = false;
-    if (!Internal::EraseUIDFromTree(tree, uid, emptied)) continue;
+    // An object or array node has empty data: an empty UID would take a whole array with it.
+    if (uid.empty() || !Internal::EraseUIDFromTree(tree, uid, emptied)) continue;
     erased = true;
     Internal::Trace("ReservationServiceHelper::EraseCheckedInPartFilesFromJSONFile ERASING uid=%s from JSON file %s\n",
                     uid.c_str(), path);
@@ -214,6 +230,13 @@ void ReservationServiceHelper::ReadAutoCheckedOutPartFilesAndCheckInFiles() {
   std::vector<std::string> ports;
   Internal::CollectOrphanedSessionPorts(listing, ports);
   CFI_close_directory(listing);
+  // This session has just bound its port and written nothing yet, and no two live sessions hold
+  // one port: a file under its own port can only be a dead session's, left for it to check in.
+  const std::string own = std::to_string(GetInteropManagerServerPortId());
+  if (own != "0" && std::find(ports.begin(), ports.end(), own) == ports.end() &&
+      Internal::Exists(Internal::PathIn(folder, Internal::kFilePrefix + own))) {
+    ports.push_back(own);
+  }
   std::vector<std::string> names;
   for (const std::string& port : ports) names.push_back(Internal::kFilePrefix + port);
   if (names.empty()) return;

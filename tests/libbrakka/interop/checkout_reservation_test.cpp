@@ -7,6 +7,7 @@
 #include <kora/legacy_errors.h>
 #include <kora/mach.h>
 #include <kora/sm.h>
+#include <kora/syslog.h>
 #include <netinet/in.h>
 #include <reservation_service_helper.h>
 #include <stdlib.h>
@@ -159,6 +160,11 @@ TEST_F(ReservationFiles, ErasesTheFirstOccurrenceAndEmptiedArrays) {
   EXPECT_EQ(std::filesystem::last_write_time(own_), std::filesystem::file_time_type{}) << "rewritten";
   EXPECT_EQ(ReadFile(own_), before);
 
+  // An empty UID names no object: it neither takes an array away nor is written.
+  ReservationServiceHelper::EraseCheckedInPartFilesFromCurrentSessionJSONFile({""});
+  ReservationServiceHelper::WriteAutoCheckedOutPartFilesToJSONFile({""});
+  EXPECT_EQ(MembersOf(own_), (Members{{"CheckedOutObjects", {"b", "c"}}}));
+
   ReservationServiceHelper::EraseCheckedInPartFilesFromCurrentSessionJSONFile({"b", "c"});
   ASSERT_TRUE(std::filesystem::exists(own_));
   EXPECT_TRUE(MembersOf(own_).empty());
@@ -172,6 +178,18 @@ TEST_F(ReservationFiles, OnlyInteractiveSessionsWriteOrErase) {
   const std::string path = Put(OwnName(), R"({"CheckedOutObjects":[{"File UID":"a"}]})");
   ReservationServiceHelper::EraseCheckedInPartFilesFromJSONFile({"a"}, path.c_str());
   EXPECT_EQ(Read(OwnName()), (Uids{"a"}));
+}
+
+TEST_F(ReservationFiles, ASessionWithoutAPortRecordsNothingAndSaysSoOnce) {
+  g_port = 0;
+  SYSLOG_clear();
+  ReservationServiceHelper::WriteAutoCheckedOutPartFilesToJSONFile({"a"});
+  ReservationServiceHelper::WriteAutoCheckedOutPartFilesToJSONFile({"b"});
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/CheckedOutObjects_0"));
+  const std::string log = SYSLOG_ask_contents();
+  const std::string note = "the session serves no interop port";
+  ASSERT_NE(log.find(note), std::string::npos) << log;
+  EXPECT_EQ(log.find(note, log.find(note) + 1), std::string::npos) << "said once: " << log;
 }
 
 TEST_F(ReservationFiles, FilesThatDoNotParse) {
@@ -196,9 +214,14 @@ TEST_F(ReservationFiles, FilesThatDoNotParse) {
 
 TEST_F(ReservationFiles, StartUpChecksInWhatSessionsThatAreGoneLeftAndDeletesTheirFiles) {
   const std::string dead = "CheckedOutObjects_" + std::to_string(DeadPort());
-  for (const char* uid : {"u1", "u2", "own"}) DM_RESERVATION_check_out(uid);
+  for (const char* uid : {"u1", "u2", "own", "theirs"}) DM_RESERVATION_check_out(uid);
   Put(dead, R"({"CheckedOutObjects":[{"File UID":"u1"},{"File UID":"u2"}]})");
+  // At start-up the file under the session's own port is a crashed session's of that port; the
+  // file of another running session is its own.
   const std::string own = Put(OwnName(), R"({"CheckedOutObjects":[{"File UID":"own"}]})");
+  Listener running;
+  const std::string theirs = "CheckedOutObjects_" + std::to_string(running.port());
+  Put(theirs, R"({"CheckedOutObjects":[{"File UID":"theirs"}]})");
   const std::string broken = "CheckedOutObjects_" + std::to_string(DeadPort() == 1 ? 2 : 1);
   Put(broken, "not json");
   // Names that are no reservation files of a port are left alone.
@@ -209,15 +232,17 @@ TEST_F(ReservationFiles, StartUpChecksInWhatSessionsThatAreGoneLeftAndDeletesThe
   ReservationServiceHelper::ReadAutoCheckedOutPartFilesAndCheckInFiles();
   Uids handed = DM_RESERVATION_ask_check_ins("dm");
   std::sort(handed.begin(), handed.end());
-  Uids expected{dead, broken};
+  Uids expected{dead, broken, OwnName()};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(handed, expected);
   EXPECT_FALSE(DM_RESERVATION_is_checked_out("u1"));
   EXPECT_FALSE(DM_RESERVATION_is_checked_out("u2"));
-  EXPECT_TRUE(DM_RESERVATION_is_checked_out("own"));
+  EXPECT_FALSE(DM_RESERVATION_is_checked_out("own"));
+  EXPECT_TRUE(DM_RESERVATION_is_checked_out("theirs"));
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/" + dead)) << "checked in, so deleted";
+  EXPECT_FALSE(std::filesystem::exists(own)) << "checked in, so deleted";
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/" + broken)) << "its check-in failed";
-  EXPECT_TRUE(std::filesystem::exists(own));
+  EXPECT_TRUE(std::filesystem::exists(folder_ + "/" + theirs));
   EXPECT_TRUE(DM_RESERVATION_ask_check_ins("cloud").empty());
 
   // A later start-up hands over only what is still left.
