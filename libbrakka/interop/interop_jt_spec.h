@@ -24,6 +24,10 @@ struct SmText {
 constexpr const char* kTmpDirName = "QKPV";
 constexpr const char* kTmpDirKey = "HKEY_CURRENT_USER\\Software\\Pelorin Solutions\\Interop Tmp Directories\\";
 
+// The leaf of a part's translation in the session's temporary folder: the JT leaf and the part's
+// tag, since parts of one file name in different folders share a JT leaf.
+inline std::string TranslationLeaf(const std::string& leaf, tag_t part) { return leaf + "_" + std::to_string(part); }
+
 struct JtSpec {
   std::string spec;  // "" when none was found
   bool is_qkmgr_spec = false;
@@ -47,7 +51,8 @@ JtSpec FindJtSpec(Session* session, const char* part_file, tag_t part, const cha
     const char* folder = session->establish_tmp_dir(kTmpDirName, kTmpDirKey);
     std::string candidate;
     if (folder != nullptr && *folder != '\0' &&
-        CFI_merge_filespec(folder, (result.leaf + ".jt").c_str(), CFI_FILE_TYPE_NONE, &candidate) == 0 &&
+        CFI_merge_filespec(folder, (TranslationLeaf(result.leaf, part) + ".jt").c_str(), CFI_FILE_TYPE_NONE,
+                           &candidate) == 0 &&
         CFI_is_file(candidate.c_str())) {
       result.spec = candidate;
       return result;

@@ -33,6 +33,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,9 @@ struct RequestContext {
   QKINTEROP* session;
   const char* folder;  // the bookmark file's folder; null for socket requests
   bool no_copy;
+  // The JT files beside the bookmark so far, each with the file it shows: parts of one file name
+  // in different folders share a leaf there, and only the first one gets it.
+  std::map<std::string, std::string> beside_bookmark;
 };
 
 QKINTEROP* Session() {
@@ -160,7 +165,7 @@ void TranslateRecord(tag_t part, QKINTEROP_part_info* record, QKINTEROP* session
       continue;
     }
     const SmText leaf(record->ask_jt_leaf(names[i]));
-    Kora::UString name(leaf.text);
+    Kora::UString name(Kora::QKINTEROPJt::TranslationLeaf(leaf.str(), part).c_str());
     const int result = LVTRANS_QK_translate_refset(part, names[i], static_cast<int>(objects.size()), objects.data(),
                                                    nullptr, folder, &name, nullptr, nullptr, true);
     if (result != 0) {
@@ -180,47 +185,84 @@ void TranslateRecord(tag_t part, QKINTEROP_part_info* record, QKINTEROP* session
   if (success && modified != nullptr) modified->Remove(part);
 }
 
-void CopyFile(const char* source, const char* destination) {
-  const int status = INTEROP_copy_file(source, destination);
-  if (status == 0) return;
-  if (status >= 0) ERROR_internal(__FILE__, __LINE__, "Failed to copy %s to %s - status %d", source, destination, status);
-  ERROR_raise(__FILE__, __LINE__, kHostFileErrorBase - status, "Failed to copy %s to %s", source, destination);
-}
-
-// Puts the JT file of each reference set beside the bookmark file, where the viewer looks for it.
-void CopyBesideBookmark(QKINTEROP_part_info* record, const char* folder, char** names, int count) {
-  for (int i = 0; i < count; ++i) {
-    const SmText spec(record->ask_jt_spec(names[i]));
-    if (spec.text == nullptr) continue;
-    const SmText leaf(record->ask_jt_leaf(names[i]));
-    const std::string destination = JtFileIn(folder, leaf.text != nullptr ? leaf.text : "");
-    if (destination.empty() || destination == spec.text) continue;
-    if (Exists(destination)) QKINTEROP_delete_file(destination.c_str());
-    const int status = INTEROP_copy_file(spec.text, destination.c_str());
-    if (status == -1) {
-      ERROR_lprintf("WARNING: Failed to find %s\n", spec.text);
-      record->set_native_jt_spec(names[i], nullptr);
-      continue;
-    }
-    if (status != 0) CopyFile(spec.text, destination.c_str());
-    record->set_native_jt_spec(names[i], destination.c_str());
-  }
-}
-
 void FreeNames(char** names, int count) {
   for (int i = 0; i < count; ++i) SM_free(names[i]);
   SM_free(names);
 }
 
-void TranslateModifiedPart(tag_t part, QKINTEROP_part_info* record, const RequestContext& request) {
+void RaiseCopyFailure(int status, const char* source, const char* destination) {
+  if (status >= 0) ERROR_internal(__FILE__, __LINE__, "Failed to copy %s to %s - status %d", source, destination, status);
+  ERROR_raise(__FILE__, __LINE__, kHostFileErrorBase - status, "Failed to copy %s to %s", source, destination);
+}
+
+// Whether two names reach one file: the bookmark's folder may be the JT file's own, spelt another
+// way or reached through a link, and that file must not be deleted to be copied onto itself.
+bool SameFile(const std::string& one, const std::string& other) {
+  std::error_code error;
+  return one == other || std::filesystem::equivalent(one, other, error);
+}
+
+// The JT file of a reference set beside the bookmark; "" when the entry has none to copy.
+std::string DestinationOf(QKINTEROP_part_info* record, const char* ref_set, const char* folder, std::string* spec) {
+  const SmText jt(record->ask_jt_spec(ref_set));
+  if (jt.text == nullptr) return "";
+  *spec = jt.text;
+  const SmText leaf(record->ask_jt_leaf(ref_set));
+  return JtFileIn(folder, leaf.str());
+}
+
+// Notes the JT files that lie beside the bookmark already, before any copy could replace one.
+void NoteFilesBesideBookmark(QKINTEROP_part_info_map* map, RequestContext* request) {
+  const QKINTEROP_part_info_map::Range range = map->GetRange();
+  for (void* value : range.values) {
+    auto* record = static_cast<QKINTEROP_part_info*>(value);
+    char** names = nullptr;
+    const int count = record->ask_all_ref_sets(&names);
+    for (int i = 0; i < count; ++i) {
+      std::string spec;
+      const std::string destination = DestinationOf(record, names[i], request->folder, &spec);
+      if (!destination.empty() && SameFile(destination, spec)) request->beside_bookmark.emplace(destination, spec);
+    }
+    FreeNames(names, count);
+  }
+}
+
+// Puts the JT file of each reference set beside the bookmark file, where the viewer looks for it.
+void CopyBesideBookmark(QKINTEROP_part_info* record, RequestContext* request, char** names, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::string spec;
+    const std::string destination = DestinationOf(record, names[i], request->folder, &spec);
+    if (destination.empty() || SameFile(destination, spec)) continue;
+    const auto taken = request->beside_bookmark.find(destination);
+    if (taken != request->beside_bookmark.end()) {
+      // Another part's file has the name: this entry keeps its own file.
+      if (taken->second == spec) record->set_native_jt_spec(names[i], destination.c_str());
+      continue;
+    }
+    if (Exists(destination)) QKINTEROP_delete_file(destination.c_str());
+    const int status = INTEROP_copy_file(spec.c_str(), destination.c_str());
+    if (status == -1) {
+      ERROR_lprintf("WARNING: Failed to find %s\n", spec.c_str());
+      record->set_native_jt_spec(names[i], nullptr);
+      continue;
+    }
+    if (status != 0) RaiseCopyFailure(status, spec.c_str(), destination.c_str());
+    request->beside_bookmark.emplace(destination, spec);
+    record->set_native_jt_spec(names[i], destination.c_str());
+  }
+}
+
+bool CopiesBesideBookmark(const RequestContext& request) {
+  return request.folder != nullptr && !RTENV_ask_qkmanager_active() && !request.no_copy;
+}
+
+void TranslateModifiedPart(tag_t part, QKINTEROP_part_info* record, RequestContext* request) {
   char** names = nullptr;
   const int count = record->ask_all_ref_sets(&names);
   KORA_ASSERT(record->ask_part() == part);
   try {
-    if (record->any_require_translation()) TranslateRecord(part, record, request.session, names, count);
-    if (request.folder != nullptr && !RTENV_ask_qkmanager_active() && !request.no_copy) {
-      CopyBesideBookmark(record, request.folder, names, count);
-    }
+    if (record->any_require_translation()) TranslateRecord(part, record, request->session, names, count);
+    if (CopiesBesideBookmark(*request)) CopyBesideBookmark(record, request, names, count);
   } catch (...) {
     FreeNames(names, count);
     throw;
@@ -234,10 +276,11 @@ int PrepareInteroperation(QKINTEROP* session, QKINTEROP_socket_writer* writer, Q
   const tag_t work = CONTEXT_ask_work_part();
   writer->set_options(persistent, map);
   if (map != nullptr) {
-    const RequestContext request{session, folder, no_copy};
+    RequestContext request{session, folder, no_copy, {}};
+    if (CopiesBesideBookmark(request)) NoteFilesBesideBookmark(map, &request);
     const QKINTEROP_part_info_map::Range range = map->GetRange();
     for (size_t i = 0; i < range.keys.size(); ++i) {
-      TranslateModifiedPart(range.keys[i], static_cast<QKINTEROP_part_info*>(range.values[i]), request);
+      TranslateModifiedPart(range.keys[i], static_cast<QKINTEROP_part_info*>(range.values[i]), &request);
     }
   }
   // A translation may change the displayed and work parts; the user sees the ones of before.

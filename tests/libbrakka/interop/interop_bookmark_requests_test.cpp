@@ -62,27 +62,38 @@ class InteropRequestsTest : public interop_test::InteropTest {
 };
 
 TEST_F(InteropRequestsTest, FileRequestsWriteTheBookmarkAndCopyJtFilesBesideIt) {
+  enum Spelling { kPlain, kDotFolder, kLinkedFolder };  // how the bookmark names its folder
   struct Case {
     const char* name;
     bool jt_in_bookmark_folder;
     bool no_copy;
     bool copied;
+    Spelling spelling;
   } cases[] = {
-      {"copy", false, false, true},
-      {"no copy", false, true, false},
-      {"already beside the bookmark", true, false, false},
+      {"copy", false, false, true, kPlain},
+      {"no copy", false, true, false, kPlain},
+      {"already beside the bookmark", true, false, false, kPlain},
+      {"beside the bookmark, its folder spelt with a dot", true, false, false, kDotFolder},
+      {"beside the bookmark, its folder reached through a link", true, false, false, kLinkedFolder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string out = dir_ + "/" + std::to_string(&c - cases) + "/out";
+    const std::string base = dir_ + "/" + std::to_string(&c - cases);
+    const std::string out = base + "/out";
     const std::string source = c.jt_in_bookmark_folder ? out + "/block.jt" : dir_ + "/models/block.jt";
     Write(source, "jt data");
     QKINTEROP_part_info_map* map = MapWithJt(source);
     std::filesystem::create_directories(out);
-    const std::string bookmark = out + "/view.bkm";
+    std::string folder = out;
+    if (c.spelling == kDotFolder) folder = out + "/.";
+    if (c.spelling == kLinkedFolder) {
+      folder = base + "/link";
+      std::filesystem::create_directory_symlink(out, folder);
+    }
+    const std::string bookmark = folder + "/view.bkm";
     QKINTEROP_interoperate_via_file(map, false, c.no_copy, bookmark.c_str());
 
-    const std::string expected = c.no_copy ? source : out + "/block.jt";
+    const std::string expected = c.copied ? out + "/block.jt" : source;
     EXPECT_EQ(SpecOf(map, part_, "None"), expected);
     EXPECT_EQ(std::filesystem::exists(out + "/block.jt"), c.copied || c.jt_in_bookmark_folder);
     EXPECT_EQ(Read(source), "jt data");
@@ -204,6 +215,37 @@ tag_t MakeTriangle(tag_t part) {
   return model;
 }
 
+TEST_F(InteropRequestsTest, PartsOfOneFileNameInDifferentFoldersKeepTheirOwnJtFiles) {
+  const tag_t other = PART_create("other bolt", PART_UNITS_MM);
+  const tag_t parts[] = {part_, other};
+  const char* const folders[] = {"a", "b"};
+  QKINTEROP_part_info_map* map = QKINTEROP_part_info_mapFactory::object(session_);
+  for (int i = 0; i < 2; ++i) {
+    const std::string jt = dir_ + "/" + folders[i] + "/bolt__None.jt";
+    Write(jt, folders[i]);
+    QKINTEROP_part_info* record = QKINTEROP_part_infoFactory::object(map, parts[i]);
+    map->Insert(parts[i], record);
+    record->add_ref_set("None", "bolt__None", jt.c_str(), false, false);
+  }
+  std::filesystem::create_directories(dir_ + "/out");
+  QKINTEROP_interoperate_via_file(map, false, false, (dir_ + "/out/view.bkm").c_str());
+  EXPECT_EQ(Read(SpecOf(map, part_, "None")), "a");
+  EXPECT_EQ(Read(SpecOf(map, other, "None")), "b");
+
+  // Translated again, each part has its own file in the session's folder too.
+  for (const tag_t part : parts) {
+    MakeTriangle(part);
+    static_cast<QKINTEROP_part_info*>(map->Lookup(part))->add_ref_set("None", "bolt__None", nullptr, false, true);
+  }
+  QKINTEROP_interoperate_via_file(map, false, true, (dir_ + "/out/view.bkm").c_str());
+  const std::string first = SpecOf(map, part_, "None");
+  const std::string second = SpecOf(map, other, "None");
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(std::filesystem::exists(first)) << first;
+  EXPECT_TRUE(std::filesystem::exists(second)) << second;
+  QKINTEROP_delete_part_info_map(map);
+}
+
 TEST_F(InteropRequestsTest, ModifiedPartsAreTranslatedIntoTheSessionsFolder) {
   MakeTriangle(part_);
   session_->note_modified_part(part_);
@@ -215,8 +257,9 @@ TEST_F(InteropRequestsTest, ModifiedPartsAreTranslatedIntoTheSessionsFolder) {
 
   QKINTEROP_interoperate_via_file(map, false, true, (dir_ + "/view.bkm").c_str());
   const std::string folder = session_->establish_tmp_dir("QKPV", QKINTEROP_TMP_DIRECTORIES_KEY);
-  EXPECT_EQ(SpecOf(map, part_, "None"), folder + "/block.jt");
-  EXPECT_TRUE(std::filesystem::exists(folder + "/block.jt"));
+  const std::string translated = folder + "/block_" + std::to_string(part_) + ".jt";
+  EXPECT_EQ(SpecOf(map, part_, "None"), translated);
+  EXPECT_TRUE(std::filesystem::exists(translated));
   EXPECT_EQ(SpecOf(map, part_, "Empty"), "<null>");
   EXPECT_EQ(session_->get_version_for_part(part_), 1);
   const std::string version = Take(record->ask_version_string());

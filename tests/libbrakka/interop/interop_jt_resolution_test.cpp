@@ -313,9 +313,11 @@ TEST_F(InteropJtResolution, TheJtFileOfARequest) {
   spec = Jt::FindJtSpec(&session, part_file.c_str(), part, "MODEL", false);
   EXPECT_EQ(spec.spec, parts + "/wheel__MODEL.jt");
   EXPECT_TRUE(spec.requires_translation);
-  Touch(session.folder + "/wheel__MODEL.jt");
+  // Its translation carries the part's tag: another part of that file name elsewhere has its own.
+  const std::string translated = session.folder + "/wheel__MODEL_" + std::to_string(part) + ".jt";
+  Touch(translated);
   spec = Jt::FindJtSpec(&session, part_file.c_str(), part, "MODEL", false);
-  EXPECT_EQ(spec.spec, session.folder + "/wheel__MODEL.jt");
+  EXPECT_EQ(spec.spec, translated);
   EXPECT_FALSE(spec.requires_translation);
   EXPECT_EQ(Jt::FindJtSpec<Session>(nullptr, part_file.c_str(), part, "MODEL", false).spec,
             parts + "/wheel__MODEL.jt");
