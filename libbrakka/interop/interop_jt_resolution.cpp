@@ -31,9 +31,6 @@
 
 namespace {
 
-// A file-service failure as the host's callers know it: 1020000 + n (or -n) becomes 640000 + n.
-constexpr int kHostFileErrorBase = 640000;
-constexpr int kFileLayerToHostOffset = CFI_ERR_BASE - kHostFileErrorBase;
 
 std::optional<std::string> g_mirror_base;
 std::optional<bool> g_revert_allowed;
@@ -76,8 +73,8 @@ std::string Folder(const std::string& part_file) {
   int status = CFI_validate_fspec(part_file.c_str());
   if (status == 0) status = CFI_split_filespec(part_file.c_str(), 2, &directory, &name);
   if (status != 0) {
-    const int code = status > 0 ? status - kFileLayerToHostOffset : kHostFileErrorBase - status;
-    ERROR_raise(__FILE__, __LINE__, code, "Failed to split filespec \"%s\"", part_file.c_str());
+    ERROR_raise(__FILE__, __LINE__, Kora::QKINTEROPJt::HostFileCode(status), "Failed to split filespec \"%s\"",
+                part_file.c_str());
   }
   return directory;
 }

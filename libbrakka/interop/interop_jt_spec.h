@@ -2,6 +2,7 @@
 // data-management dataset of a managed part, or a native JT file.
 #pragma once
 
+#include <kora/cfi.h>
 #include <kora/cfi_files.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
@@ -19,6 +20,12 @@ struct SmText {
   SmText& operator=(const SmText&) = delete;
   std::string str() const { return text != nullptr ? text : ""; }
 };
+
+// A file-service status as the host's callers know it: 1020000 + n (or -n) becomes 640000 + n.
+constexpr int kHostFileErrorBase = 640000;
+constexpr int HostFileCode(int status) {
+  return status > 0 ? status - (CFI_ERR_BASE - kHostFileErrorBase) : kHostFileErrorBase - status;
+}
 
 // The session's temporary folder of translations: its name and the registry key that records it.
 constexpr const char* kTmpDirName = "QKPV";

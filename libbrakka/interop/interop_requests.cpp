@@ -45,12 +45,11 @@ using Kora::QKINTEROP_part_info;
 using Kora::QKINTEROP_part_info_map;
 using Kora::QKINTEROP_socket_writer;
 
-// The host's callers know the file service's failures as 640000 + n.
-constexpr int kHostFileErrorBase = 640000;
+using Kora::QKINTEROPJt::HostFileCode;
+using Kora::QKINTEROPJt::kHostFileErrorBase;
 constexpr int kErrNoSuchFile = kHostFileErrorBase + 1;
 constexpr int kErrAccessDenied = kHostFileErrorBase + 10;
-constexpr int kErrFileSystem = kHostFileErrorBase + (CFI_ERR_IO - CFI_ERR_BASE);
-constexpr int kFileLayerToHostOffset = CFI_ERR_BASE - kHostFileErrorBase;
+constexpr int kErrFileSystem = HostFileCode(CFI_ERR_IO);
 
 constexpr int kErrNoFilename = 641020;
 constexpr int kErrNoDisplayedPart = 720037;
@@ -270,22 +269,37 @@ void TranslateModifiedPart(tag_t part, QKINTEROP_part_info* record, RequestConte
   FreeNames(names, count);
 }
 
+// A translation may change the displayed and work parts; the user sees the ones of before, also
+// when the preparation fails.
+struct RestoreParts {
+  tag_t root = CONTEXT_ask_root_part();
+  tag_t work = CONTEXT_ask_work_part();
+  ~RestoreParts() {
+    if (root != NULL_TAG) CONTEXT_set_root_part_quiet(root);
+    CONTEXT_set_work_part_quiet(work);
+  }
+};
+
+// The writer holds the request's map until the request ends, sent or failed: its maker deletes it.
+struct DropMapAtEnd {
+  QKINTEROP_socket_writer* writer;
+  ~DropMapAtEnd() { OM_set_pointer(writer, QKINTEROP_socket_writer::m_part_info_mapAttId, nullptr); }
+};
+
 int PrepareInteroperation(QKINTEROP* session, QKINTEROP_socket_writer* writer, QKINTEROP_part_info_map* map,
                           bool persistent, bool no_copy, const char* folder) {
-  const tag_t root = CONTEXT_ask_root_part();
-  const tag_t work = CONTEXT_ask_work_part();
-  writer->set_options(persistent, map);
-  if (map != nullptr) {
-    RequestContext request{session, folder, no_copy, {}};
-    if (CopiesBesideBookmark(request)) NoteFilesBesideBookmark(map, &request);
-    const QKINTEROP_part_info_map::Range range = map->GetRange();
-    for (size_t i = 0; i < range.keys.size(); ++i) {
-      TranslateModifiedPart(range.keys[i], static_cast<QKINTEROP_part_info*>(range.values[i]), &request);
+  {
+    const RestoreParts restore;
+    writer->set_options(persistent, map);
+    if (map != nullptr) {
+      RequestContext request{session, folder, no_copy, {}};
+      if (CopiesBesideBookmark(request)) NoteFilesBesideBookmark(map, &request);
+      const QKINTEROP_part_info_map::Range range = map->GetRange();
+      for (size_t i = 0; i < range.keys.size(); ++i) {
+        TranslateModifiedPart(range.keys[i], static_cast<QKINTEROP_part_info*>(range.values[i]), &request);
+      }
     }
   }
-  // A translation may change the displayed and work parts; the user sees the ones of before.
-  if (root != NULL_TAG) CONTEXT_set_root_part_quiet(root);
-  CONTEXT_set_work_part_quiet(work);
   return LVTRANS_QK_call_dss_regen_for_file_interoperate();
 }
 
@@ -294,8 +308,7 @@ std::string BookmarkFolder(const char* file) {
   std::string folder, name;
   const int status = CFI_split_filespec(file, type, &folder, &name);
   if (status != 0) {
-    const int code = status > 0 ? status - kFileLayerToHostOffset : kHostFileErrorBase - status;
-    ERROR_raise(__FILE__, __LINE__, code, "Failed to split %s", file != nullptr ? file : "<null>");
+    ERROR_raise(__FILE__, __LINE__, HostFileCode(status), "Failed to split %s", file != nullptr ? file : "<null>");
   }
   return folder;
 }
@@ -303,6 +316,7 @@ std::string BookmarkFolder(const char* file) {
 void ViaFile(QKINTEROP* session, QKINTEROP_part_info_map* map, bool persistent, bool no_copy, const char* file) {
   QKINTEROP_socket_writer* writer = Writer(session);
   const std::string folder = BookmarkFolder(file);
+  const DropMapAtEnd drop{writer};
   PrepareInteroperation(session, writer, map, persistent, no_copy, folder.c_str());
   writer->Kora::INTEROP_socket_writer::interoperate_via_file(session->get_type(), file);
 }
@@ -310,6 +324,7 @@ void ViaFile(QKINTEROP* session, QKINTEROP_part_info_map* map, bool persistent, 
 void ViaSocket(QKINTEROP* session, const INTEROP_app_info_s& entry, QKINTEROP_part_info_map* map,
                bool persistent) {
   QKINTEROP_socket_writer* writer = Writer(session);
+  const DropMapAtEnd drop{writer};
   PrepareInteroperation(session, writer, map, persistent, false, nullptr);
   // The data-management client opens a request as a product-interop message.
   static const char* const kPimArguments[] = {"-pim=yes"};
@@ -492,7 +507,7 @@ void QKINTEROP_write_bookmark_file(tag_t root, const char* file, bool persistent
     status = output != nullptr ? BKM_output_bookmark(root, &built.options, nullptr, output.get()) : CFI_ERR_IO;
   }
   // A bookmark that is not on disk must not pass for a sent request.
-  if (status != 0) ERROR_raise(__FILE__, __LINE__, status, "Failed to write the bookmark %s", file);
+  if (status != 0) ERROR_raise(__FILE__, __LINE__, HostFileCode(status), "Failed to write the bookmark %s", file);
 }
 
 void QKINTEROP_write_bookmark_stream(tag_t root, Kora::INTEROP_output_socket* socket, bool persistent,

@@ -131,6 +131,16 @@ TEST_F(InteropRequestsTest, AJtFileThatCannotBeCopiedBesideTheBookmarkIsRaised) 
     EXPECT_EQ(e.askMessage(), "Failed to copy " + source + " to " + destination);
   }
   EXPECT_EQ(SpecOf(map, part_, "None"), source) << "the entry keeps the file it has";
+  EXPECT_EQ(OM_ask_pointer(session_->get_socket_writer(), QKINTEROP_socket_writer::m_part_info_mapAttId), nullptr)
+      << "the writer keeps no map its maker deletes";
+  EXPECT_EQ(CONTEXT_ask_display_part(), part_);
+  QKINTEROP_delete_part_info_map(map);
+}
+
+TEST_F(InteropRequestsTest, ABookmarkFileThatCannotBeWrittenRaisesTheFileServiceCode) {
+  QKINTEROP_part_info_map* map = MapWithJt("");
+  const std::string file = dir_ + "/missing/view.bkm";
+  EXPECT_EQ(ErrorCodeOf([&] { QKINTEROP_interoperate_via_file(map, false, true, file.c_str()); }), 640012);
   QKINTEROP_delete_part_info_map(map);
 }
 
