@@ -305,7 +305,9 @@ void FindManagedOrNativeJtSpec(const char* part_file, tag_t part, const char* re
     }
     return;
   }
-  const SmText native(QKINTEROP_find_native_jt_file(part_file, ref_set, nullptr));
+  // A part never saved has no folder, so no JT file beside it: it is translated, not refused.
+  const bool saved = part_file != nullptr && *part_file != '\0';
+  const SmText native(saved ? QKINTEROP_find_native_jt_file(part_file, ref_set, nullptr) : nullptr);
   if (native.text == nullptr) {
     result->requires_translation = true;
     return;

@@ -117,6 +117,12 @@ TEST_F(InteropPartInfoMapTest, APartWithoutAssemblyIsItsOwnComponentAndModifiedP
   map = QKINTEROP_get_part_info_map(session_, drawing_, nullptr);
   EXPECT_EQ(map->Lookup(drawing_), nullptr);
   QKINTEROP_delete_part_info_map(map);
+
+  // A part never saved has no JT file beside it: it needs translating, and the request goes on.
+  PART_set_filename_of_part(part_, "");
+  map = QKINTEROP_get_part_info_map(session_, part_, nullptr);
+  EXPECT_EQ(Entries(map, part_), (std::vector<std::string>{"None=<null> (translate)"}));
+  QKINTEROP_delete_part_info_map(map);
 }
 
 TEST_F(InteropPartInfoMapTest, TheJtFileOfAPartOccurrenceNeedsItsFileAndALoadThatDidNotFail) {
