@@ -119,18 +119,13 @@ int NextTranslationNumber(QKINTEROP* session, tag_t part) {
   return number;
 }
 
-// The live objects of the translation: a promotion that is gone is followed to its occurrence, and
-// what stays dead is left out.
-std::vector<tag_t> LiveObjects(int count, const tag_t* objects) {
-  std::vector<tag_t> live;
-  for (int i = 0; i < count; ++i) {
-    tag_t object = objects[i];
-    while (TAG_ask_pointer_of_tag(object) == nullptr && object != NULL_TAG && PROM_is_object_a_promotion(object)) {
-      object = PROM_ask_occurrence(object);
-    }
-    if (TAG_ask_pointer_of_tag(object) != nullptr) live.push_back(object);
+// Whether the object shows something alive: a promotion what its occurrence shows (followed while
+// that is a promotion too), anything else itself.
+bool ShowsSomethingAlive(tag_t object) {
+  for (int depth = 0; depth < 64 && object != NULL_TAG && PROM_is_object_a_promotion(object); ++depth) {
+    object = PROM_ask_occurrence(object);
   }
-  return live;
+  return object != NULL_TAG && TAG_ask_pointer_of_tag(object) != nullptr;
 }
 
 std::vector<tag_t> ObjectsOfRefset(tag_t part, const char* name) {
@@ -143,7 +138,7 @@ std::vector<tag_t> ObjectsOfRefset(tag_t part, const char* name) {
   int count = 0;
   tag_t* objects = nullptr;
   LVTRANS_QK_determine_refset_contents(refset, part, &count, &objects);
-  std::vector<tag_t> live = LiveObjects(count, objects);
+  std::vector<tag_t> live = Kora::QKINTEROPInternal::LiveTranslationObjects(count, objects);
   SM_free(objects);
   return live;
 }
@@ -376,6 +371,14 @@ void SendViaSocket(QKINTEROP_socket_writer* writer, Kora::INTEROP_output_socket*
 }  // namespace
 
 namespace Kora::QKINTEROPInternal {
+std::vector<tag_t> LiveTranslationObjects(int count, const tag_t* objects) {
+  std::vector<tag_t> live;
+  for (int i = 0; i < count; ++i) {
+    if (ShowsSomethingAlive(objects[i])) live.push_back(objects[i]);
+  }
+  return live;
+}
+
 RequestFns BookmarkRequestFns() {
   RequestFns fns;
   fns.via_socket = ViaSocket;

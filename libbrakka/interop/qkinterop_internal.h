@@ -45,6 +45,10 @@ void SetRequestFns(const RequestFns& fns);
 // The requests of the bookmark output, which the library sets at load.
 RequestFns BookmarkRequestFns();
 
+// The objects of a translation that show something alive, in their order: a promotion counts by
+// what its occurrence shows, and stays in the list as itself.
+std::vector<tag_t> LiveTranslationObjects(int count, const tag_t* objects);
+
 // Forgets the session and the start-up's kept callbacks (tests).
 void Reset();
 

@@ -370,6 +370,24 @@ TEST_F(InteropRequestsTest, BodiesOfOtherPartsShownInAComponent) {
   EXPECT_FALSE(QKINTEROP_has_foreign_visible_body(block.body, top)) << "no occurrence";
 }
 
+TEST_F(InteropRequestsTest, TranslationObjectsCountAsAliveByWhatTheyShow) {
+  const solids_fixture::SolidEntities promoted = MakeSolids(MakeBlock(), 1);
+  const tag_t piece = PART_create("piece", PART_UNITS_MM);
+  PROM_make_promotion(promoted.body, MakeTriangle(piece));
+  ASSY_create_component(part_, piece, "ONLY", nullptr, nullptr);
+  const tag_t shown = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(part_)).at(0);
+  const tag_t occurrence = OCC::CreatePromotedOccurrence(shown, promoted.body);
+  const tag_t kept = MakeTriangle(part_);
+  const tag_t gone = MakeTriangle(part_);
+  OM_delete_object(TAG_ask_pointer_of_tag(gone));
+
+  const tag_t objects[] = {gone, promoted.body, kept};
+  EXPECT_EQ(QKINTEROPInternal::LiveTranslationObjects(3, objects), (std::vector<tag_t>{promoted.body, kept}));
+  // A promotion whose occurrence is gone shows nothing, though the promotion itself lives.
+  OM_delete_object(TAG_ask_pointer_of_tag(occurrence));
+  EXPECT_EQ(QKINTEROPInternal::LiveTranslationObjects(3, objects), (std::vector<tag_t>{kept}));
+}
+
 // The start tag of the bookmark's component of that instance name ("" when there is none).
 std::string ComponentTag(const std::string& bookmark, const std::string& name) {
   const size_t at = bookmark.find("<Component name=\"" + name + "\"");
