@@ -352,6 +352,35 @@ TEST_F(InteropRequestsTest, TheTestEntryWritesTheDisplayedPartsBookmark) {
   EXPECT_EQ(ErrorCodeOf([] { QKINTEROP_TEST_write_interop_bookmark_file(nullptr); }), 641020);
 }
 
+TEST_F(InteropRequestsTest, TheTestEntryRefusesWhatItCannotWrite) {
+  const std::string file = dir_ + "/view.bkm";
+  struct Case {
+    const char* name;
+    tag_t displayed;
+    bool session;
+    const char* message;
+  } cases[] = {
+      {"no displayed part", NULL_TAG, true, "No displayed part while writing interop file "},
+      // Last: it ends the fixture's session.
+      {"no session", part_, false, "qkinterop object is NULL - This function can only be used if QV is run internally"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CONTEXT_set_display_part(c.displayed);
+    if (!c.session) QKINTEROPInternal::Reset();
+    try {
+      QKINTEROP_TEST_write_interop_bookmark_file(file.c_str());
+      ADD_FAILURE() << "written";
+    } catch (const Kora::Error::Exception& e) {
+      EXPECT_EQ(e.askMessage().find(c.message), 0u) << e.askMessage();
+      if (c.displayed == NULL_TAG) {
+        EXPECT_EQ(e.askCode(), 720037);
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+}
+
 TEST_F(InteropRequestsTest, BodiesOfOtherPartsShownInAComponent) {
   const solids_fixture::SolidEntities block = MakeSolids(MakeBlock(), 1);
   const tag_t top = PART_create("top", PART_UNITS_MM);
@@ -366,6 +395,10 @@ TEST_F(InteropRequestsTest, BodiesOfOtherPartsShownInAComponent) {
   EXPECT_FALSE(QKINTEROP_has_foreign_visible_body(occurrence, part_)) << "a body of the part itself";
   RM_set_hidden(occurrence, true);
   EXPECT_FALSE(QKINTEROP_has_foreign_visible_body(occurrence, top));
+  // A light-weight occurrence counts whatever its visibility.
+  OCC_set_part_occ_light_weight(shown, true);
+  EXPECT_TRUE(QKINTEROP_has_foreign_visible_body(occurrence, top));
+  OCC_set_part_occ_light_weight(shown, false);
   RM_set_hidden(occurrence, false);
   EXPECT_FALSE(QKINTEROP_has_foreign_visible_body(block.body, top)) << "no occurrence";
 }
