@@ -133,13 +133,21 @@ void trans_check_entities(const tag_t* tags, int count, bool* cannot_shear, bool
   }
 }
 
-// The work lists of a batch go on every path out of it.
+// The work lists of a batch go on every path out of it, and so does its "DELFIL" when a host
+// error left it open: the next batch would otherwise lose the unit.
 class BatchLists {
  public:
   BatchLists() = default;
   BatchLists(const BatchLists&) = delete;
   BatchLists& operator=(const BatchLists&) = delete;
-  ~BatchLists() { trans_free_arrays(); }
+  ~BatchLists() {
+    trans_free_arrays();
+    if (const int unit = trncom.w(289); unit != 0) {
+      int status = 0;
+      wf131(&unit, &status);
+      trncom.w(289) = 0;
+    }
+  }
 };
 
 // The explicit-matrix transform record in trnsf d[0..18]: the matrix's linear part and translation,

@@ -59,6 +59,7 @@ class TransformEntitiesTest : public records_test::RecordsFixture {
     const int one = 1;
     EXPECT_EQ(trans_retr_ent(&one, &one), NULL_TAG);
     EXPECT_EQ(trncom.w(282), 0);
+    EXPECT_EQ(trncom.w(289), 0) << "no work file \"DELFIL\" is left open";
     while (Kora::ModlFeature::MoveObjectOptions::GetInstance() != nullptr) {
       Kora::ModlFeature::MoveObjectOptions::DeleteInstance();
     }
@@ -401,12 +402,12 @@ TEST_F(TransformEntitiesTest, HostErrorsDuringTheTransformAreRolledBack) {
   UPDATE_clear_logs();
 
   // Any other code is passed on, stamped by the transform, after the part went back to the mark:
-  // here the user's abort after the pass that had moved the line.
+  // here the user's abort after the pass that had stretched the line.
   ABORT_request_abort();
   const tag_t tags[] = {line};
   int status = -1;
   try {
-    transform_entities(kTurnAndShift, tags, 1, TRANSFORM_MOVE, 0, TRANSFORM_NO_TRACE, nullptr, nullptr, &status);
+    transform_entities(kStretchX, tags, 1, TRANSFORM_MOVE, 0, TRANSFORM_NO_TRACE, nullptr, nullptr, &status);
     ADD_FAILURE() << "the abort went no further";
   } catch (const Kora::Error::Exception& error) {
     EXPECT_EQ(error.askCode(), ABORT_ERR_ABORTED);
