@@ -1,6 +1,7 @@
 // The transform of objects: a list of objects of a part moved or copied by a 3 x 4 matrix in one
 // undoable step. The list is checked, split into batches, written into the transform parameter
 // block as an explicit matrix and handed to the transform loop; host errors become statuses.
+#include <es_solids.h>
 #include <groups.h>
 #include <kora/annot.h>
 #include <kora/error.h>
@@ -35,7 +36,6 @@ using Kora::ModlFeature::MoveObjectOptions;
 constexpr const char* kSourceName = "transform_uf";
 constexpr int kSourceLine = 287;
 constexpr int kSketchType = 134;
-constexpr int kSolidFaceSubtype = 2;
 constexpr int kSpecialDraftingSubtype = 10;
 constexpr int kSpecialType158 = 158;
 
@@ -108,7 +108,7 @@ void trans_check_entities(const tag_t* tags, int count, bool* cannot_shear, bool
     int type = 0, subtype = 0;
     if (RM_is_entity(object)) RM_ask_entity_type_and_subtype(object, &type, &subtype);
     if (es0022(&object) != ES_STATUS_ACTIVE || !RM_is_entity_transformable(object) ||
-        (type == kSolidType && subtype == kSolidFaceSubtype) || (type == kSolidType && RoutingOwns(object)) ||
+        (type == ES_SOLID_ENTITY_TYPE && subtype == ES_SOLID_SUBTYPE_FACE) || (type == ES_SOLID_ENTITY_TYPE && RoutingOwns(object)) ||
         ((type == kDraftingType || type == kDimensionType) && ANN_RETAIN_is_object_retained(object))) {
       *cannot_transform = true;
       return;

@@ -12,7 +12,6 @@ constexpr int kGroupType = 15;
 constexpr int kDraftingType = 25;
 constexpr int kDimensionType = 26;
 constexpr int kPartOccurrenceType = 63;
-constexpr int kSolidType = 70;
 constexpr int kFaceType = 71;
 // Operation code of a transform given by its matrix.
 constexpr int kExplicitMatrixCode = 12;

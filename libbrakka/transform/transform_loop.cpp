@@ -1,6 +1,8 @@
 // The transform loop over the parameter block: one pass of the object transform per copy, each
 // pass moving or copying the objects of the entity list by the pass's transform record, with trace
 // lines from old to new places collected in the operation's group.
+#include <es_legacy_utils.h>
+#include <es_solids.h>
 #include <groups.h>
 #include <kora/context.h>
 #include <kora/curve_entities.h>
@@ -166,6 +168,14 @@ tag_t TransformOne(tag_t object, const double m[12], bool similar, const double 
   }
   if (ANNOT_is_annotation(object)) {
     TRANS_apply_to_annotation(&object, m, &in_place, &result);
+    return result;
+  }
+  // A body's kernel body takes a similarity only; its faces and edges go with it.
+  int type = 0, subtype = 0;
+  RM_ask_entity_type_and_subtype(object, &type, &subtype);
+  if (type == ES_SOLID_ENTITY_TYPE && subtype == ES_SOLID_SUBTYPE_BODY && similar) {
+    const int link = 1;
+    em_transform_solid_body(object, similarity, in_place, link, &result);
     return result;
   }
   return NULL_TAG;

@@ -415,18 +415,23 @@ void em200c(const tag_t* curve, const int* /*kind*/, const double t[13], const i
   *new_curve = CreateLike(*curve, type, data);
 }
 
+namespace {
+constexpr int kSolidType = 70;  // solid bodies, faces and edges
+}  // namespace
+
 bool RM_is_entity_transformable(tag_t entity) {
   if (entity == NULL_TAG || !RM_is_entity(entity)) return false;
   const int type = RM_ask_entity_type(entity);
   return type == POINT_ENTITY_TYPE || CURVE_is_curve(entity) || type == GROUP_ENTITY_TYPE ||
-         ANNOT_is_annotation(entity);
+         ANNOT_is_annotation(entity) || type == kSolidType;
 }
 
 bool RM_is_entity_shearable(tag_t entity) {
   if (!RM_is_entity_transformable(entity)) return false;
   const int type = RM_ask_entity_type(entity);
-  // An annotation's text keeps its shape whatever moves it; a group shears with its members.
-  return type != CURVE_TYPE_ARC && type != CURVE_TYPE_CONIC && !ANNOT_is_annotation(entity);
+  // An annotation's text keeps its shape whatever moves it, and a solid's kernel body takes
+  // similarities only; a group shears with its members.
+  return type != CURVE_TYPE_ARC && type != CURVE_TYPE_CONIC && !ANNOT_is_annotation(entity) && type != kSolidType;
 }
 
 void TRANS_apply_matrix_to_curve(const tag_t* curve, const double m[12], const int* move, tag_t* new_curve) {

@@ -63,10 +63,11 @@ void em266(const tag_t* s, const int* kind, const double transform[13], const in
 // A box (origin and three edge vectors): the origin as a point, the vectors by scale * M.
 void em2box(const double box[12], const double transform[13], double result[12]);
 // Which entities the transform of objects can move: points and curve entities (types 2, 3, 5, 6,
-// 8 and 9) and annotations (type 25), the kinds whose per-type transforms this host has, and groups
-// (type 15), which move with their members. Shearable are those whose image
-// under any affine map is an entity of the same kind: points, lines, splines and B-curves (an arc
-// or conic would stop being one).
+// 8 and 9), annotations (type 25) and solids (type 70), the kinds whose per-type transforms the
+// host and the entity store have, and groups (type 15), which move with their members. Shearable
+// are those whose image under any affine map is an entity of the same kind: points, lines,
+// splines and B-curves (an arc or conic would stop being one; a solid's kernel body takes
+// similarities only).
 bool RM_is_entity_transformable(tag_t entity);
 bool RM_is_entity_shearable(tag_t entity);
 // A curve under a general affine map (3 x 4 by rows: the linear part and the translation in the
