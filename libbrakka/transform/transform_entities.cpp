@@ -268,7 +268,8 @@ void TransformUnderMark(const double* matrix, const tag_t* tags, int count, int 
       if (copy != NULL_TAG && results != nullptr) results[ordinary.size() + k] = copy;
       if (*status == TRANSFORM_OK) *status = special_status;
     }
-    HandOverInheritedPmi(tags, count, results);
+    // A move leaves results as the caller gave them: they name no copies to hand over.
+    if (mode == TRANSFORM_COPY) HandOverInheritedPmi(tags, count, results);
   }
   UNDO_QK_delete_mark(mark);
 }

@@ -311,6 +311,15 @@ TEST_F(TransformEntitiesTest, CopiesOfInheritedPmiGoToTheAnnotationModule) {
     EXPECT_FALSE(ANN_is_inherited_pmi(results[0]));
     EXPECT_EQ(ANN_is_inherited_pmi(results[1]), started) << (started ? "module started" : "no module");
   }
+  // A move hands nothing over, whatever the caller's results hold.
+  std::vector<tag_t> results = {own};
+  const tag_t tags[] = {inherited};
+  int status = -1;
+  transform_entities(kTurnAndShift, tags, 1, TRANSFORM_MOVE_WITH_PARENTS, 0, TRANSFORM_NO_TRACE, results.data(),
+                     nullptr, &status);
+  ASSERT_EQ(status, TRANSFORM_OK);
+  EXPECT_EQ(results[0], own);
+  EXPECT_FALSE(ANN_is_inherited_pmi(own));
 }
 
 // The explicit-matrix record: a similarity keeps its signed uniform scale; any other map takes
