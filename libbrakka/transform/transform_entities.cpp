@@ -120,12 +120,7 @@ void trans_check_entities(const tag_t* tags, int count, bool* cannot_shear, bool
   const int expand = 2;
   s8006(&expand);
   *cannot_shear = false;
-  int n = 0;
-  tag_t none = NULL_TAG;
-  s8004(&n, &none);
-  for (int i = 1; i <= n; ++i) {
-    tag_t object = NULL_TAG;
-    s8004(&i, &object);
+  for (const tag_t object : trans_ask_entity_list()) {
     if (!RM_is_entity_shearable(object)) {
       *cannot_shear = true;
       return;

@@ -5,6 +5,8 @@
 #include <brakka_export.h>
 #include <kora/tag.h>
 
+#include <vector>
+
 namespace Kora::Transform {
 // Entity types the list building and the checks tell apart.
 constexpr int kDraftingBoundaryType = 14;
@@ -30,6 +32,8 @@ int s8008(const tag_t* object);
 void s8009(const tag_t* object, tag_t* copy);
 // Index 0: the entity-list count back in `index`, tag 0; else the entity list's value at index.
 void s8004(int* index, tag_t* tag);
+// The entity list from position 1 to its count.
+std::vector<tag_t> trans_ask_entity_list();
 // Releases the work lists and clears their counts.
 extern "C" BRAKKA_EXPORT void trans_free_arrays();
 

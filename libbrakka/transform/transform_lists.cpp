@@ -121,6 +121,12 @@ void s8004(int* index, tag_t* tag) {
   *tag = Read(kEntityList, *index);
 }
 
+std::vector<tag_t> trans_ask_entity_list() {
+  std::vector<tag_t> list;
+  for (int i = 1; i <= Count(kEntityList); ++i) list.push_back(Read(kEntityList, i));
+  return list;
+}
+
 void s8006(const int* mode) {
   switch (*mode) {
     case 1:

@@ -120,14 +120,8 @@ class Tracer {
 // more, so the copy is a B-curve of the same shape, mapped.
 tag_t CopyAsMappedBcurve(tag_t curve, const double m[12]) {
   const EVC_evaluator_ptr evaluator(EVC_initialize_as_bcurve(curve));
-  CURVE_bcurve_s data;
-  data.n_poles = evaluator->num_poles;
-  data.order = evaluator->order;
-  data.knots = evaluator->knots;
-  data.periodic = evaluator->is_periodic;
-  data.polynomial = evaluator->is_polynomial;
-  data.poles = evaluator->poles;
-  const tag_t copy = CURVE_create_bcurve(OM_ask_owning_part(OM_ask_object_of_tag(curve)), data);
+  const tag_t copy =
+      CURVE_create_bcurve(OM_ask_owning_part(OM_ask_object_of_tag(curve)), EVC_ask_bcurve_data(*evaluator));
   const int in_place = 1;
   tag_t same = copy;
   TRANS_apply_matrix_to_curve(&copy, m, &in_place, &same);
@@ -214,12 +208,7 @@ int s8300(const int pass[6], const double record[19], const int* /*list_mode*/, 
   const int on_layer = layer == -1 ? LAYER_ask_work_layer() : layer;
   Tracer tracer(m);
   int result = 0;
-  int count = 0;
-  tag_t ignored = NULL_TAG;
-  s8004(&count, &ignored);
-  for (int i = 1; i <= count; ++i) {
-    tag_t object = NULL_TAG;
-    s8004(&i, &object);
+  for (tag_t object : trans_ask_entity_list()) {
     if (es0022(&object) != ES_STATUS_ACTIVE) {
       result = kPassLeftObjectsOut;
       continue;

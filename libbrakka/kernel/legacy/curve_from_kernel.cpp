@@ -93,15 +93,8 @@ EVC_evaluator_ptr CutToInterval(const QF_CURVE_struct_s& ev, double t0, double t
 // The host curve entity of a B-curve structure, in the work part; 0 when none can be made.
 tag_t CreateCurveEntity(const QF_CURVE_struct_s& ev) {
   if (ev.num_poles <= 0) return NULL_TAG;
-  CURVE_bcurve_s data;
-  data.n_poles = ev.num_poles;
-  data.order = ev.order;
-  data.knots = ev.knots;
-  data.periodic = ev.is_periodic;
-  data.polynomial = ev.is_polynomial;
-  data.poles = ev.poles;
   try {
-    return CURVE_create_bcurve(CONTEXT_ask_work_part(), data);
+    return CURVE_create_bcurve(CONTEXT_ask_work_part(), EVC_ask_bcurve_data(ev));
   } catch (const Kora::Error::Exception&) {
     return NULL_TAG;
   }

@@ -181,6 +181,17 @@ QF_CURVE_struct_s* EVC_initialize(tag_t curve) { return Keep(Own(curve)); }
 
 QF_CURVE_struct_s* EVC_adopt(std::unique_ptr<QF_CURVE_struct_s> evaluator) { return Keep(std::move(evaluator)); }
 
+CURVE_bcurve_s EVC_ask_bcurve_data(const QF_CURVE_struct_s& evaluator) {
+  CURVE_bcurve_s data;
+  data.n_poles = evaluator.num_poles;
+  data.order = evaluator.order;
+  data.knots = evaluator.knots;
+  data.periodic = evaluator.is_periodic;
+  data.polynomial = evaluator.is_polynomial;
+  data.poles = evaluator.poles;
+  return data;
+}
+
 QF_CURVE_struct_s* EVC_initialize_as_bcurve(tag_t curve) {
   std::unique_ptr<QF_CURVE_struct_s> ev = Own(curve);
   if (ev->num_poles > 0) return Keep(std::move(ev));

@@ -12,12 +12,5 @@ tag_t kfp_qg_edge(int kernel_edge, double tolerance) {
 tag_t kfp_qg_edge_in_part(int kernel_edge, tag_t part) {
   EVC_evaluator_ptr evaluator(kfp_qg_edge_ev(kernel_edge));
   if (!evaluator || evaluator->num_poles < 2) return NULL_TAG;
-  CURVE_bcurve_s data;
-  data.n_poles = evaluator->num_poles;
-  data.order = evaluator->order;
-  data.knots = evaluator->knots;
-  data.periodic = evaluator->is_periodic;
-  data.polynomial = evaluator->is_polynomial;
-  data.poles = evaluator->poles;
-  return CURVE_create_bcurve(part, data);
+  return CURVE_create_bcurve(part, EVC_ask_bcurve_data(*evaluator));
 }

@@ -47,6 +47,10 @@ QF_CURVE_struct_s* EVC_initialize(tag_t curve);
 // ellipse as rational quadratic segments of at most a quarter turn, a parabola or hyperbola as
 // one rational quadratic segment of the shape value, a line as a degree-one segment).
 QF_CURVE_struct_s* EVC_initialize_as_bcurve(tag_t curve);
+// The B-curve record of an evaluator in B-curve form as the data of a B-curve entity
+// (CURVE_create_bcurve, <kora/curve_entities.h>).
+struct CURVE_bcurve_s;
+CURVE_bcurve_s EVC_ask_bcurve_data(const QF_CURVE_struct_s& evaluator);
 // Makes live an evaluator built elsewhere (the evaluators of kernel curves), to be freed with
 // EVC_free like the others.
 QF_CURVE_struct_s* EVC_adopt(std::unique_ptr<QF_CURVE_struct_s> evaluator);

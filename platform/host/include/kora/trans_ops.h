@@ -83,20 +83,15 @@ void h750(const double matrix[9], int* needs_normalising);
 // from the block start) and 32-bit words w[k] (4 bytes each from the block start). Each block keeps
 // its doubles first and its words after them, so that w(k) of a word past the doubles is the word
 // that lies there.
-struct TRNSF_common_s {
-  static constexpr int kFirstWord = 144;  // w[144] lies just after d[71]
-  static constexpr int kLastWord = 166;
-  double d[kFirstWord / 2] = {};
-  int32_t words[kLastWord - kFirstWord + 1] = {};
-  int32_t& w(int k) { return words[k - kFirstWord]; }
+template <int FirstWord, int LastWord>
+struct TRANS_legacy_block_s {
+  static_assert(FirstWord % 2 == 0, "the words start where a double ends");
+  double d[FirstWord / 2] = {};
+  int32_t words[LastWord - FirstWord + 1] = {};
+  int32_t& w(int k) { return words[k - FirstWord]; }
 };
-struct TRNCOM_common_s {
-  static constexpr int kFirstWord = 80;  // w[80] lies just after d[39]
-  static constexpr int kLastWord = 291;
-  double d[kFirstWord / 2] = {};
-  int32_t words[kLastWord - kFirstWord + 1] = {};
-  int32_t& w(int k) { return words[k - kFirstWord]; }
-};
+using TRNSF_common_s = TRANS_legacy_block_s<144, 166>;  // w[144] lies just after d[71]
+using TRNCOM_common_s = TRANS_legacy_block_s<80, 291>;  // w[80] lies just after d[39]
 extern TRNSF_common_s trnsf;
 extern TRNCOM_common_s trncom;
 
