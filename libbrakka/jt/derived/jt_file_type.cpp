@@ -337,7 +337,12 @@ tag_t Loader::CreatePart(const std::string& part_name, int units) {
     return part;
   }
   Importer importer(part, m_jtFile, m_foreignInformation);
-  if (m_anonymous) importer.m_recordDetails = false;
+  if (m_anonymous) {
+    importer.m_recordDetails = false;
+    // An anonymous part records nothing it holds, so its full import reads the facets again: the
+    // partition's would be a second copy of each.
+    importer.m_readFacets = true;
+  }
   if (const int result = importer.ImportThroughPartition(); result != 0) {
     ReportToLoadStatus(part_name, result, m_loadStatus);
   } else if (RTENV_ask_qkmanager_active()) {

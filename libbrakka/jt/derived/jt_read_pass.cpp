@@ -22,6 +22,7 @@
 #include <kora/part_foreign.h>
 #include <kora/rdebug.h>
 #include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <kora/syslog.h>
 #include <kora/ui_dialogs.h>
@@ -29,6 +30,7 @@
 #include <kora/update_log.h>
 #include <jt_derived.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -215,6 +217,29 @@ void RegenerateFacetedSolids(const OM::Set& created) {
   if (!solids.empty()) DSS_REGEN_regen_objs_in_views(0, nullptr, static_cast<int>(solids.size()), solids.data());
 }
 
+std::vector<tag_t> FacetBodiesOf(tag_t part) {
+  std::vector<tag_t> bodies;
+  for (tag_t body = RM_cycle_entities_by_type(part, FACET_ENTITY_TYPE); body != NULL_TAG;
+       body = RM_next_entity_of_type(body)) {
+    bodies.push_back(body);
+  }
+  return bodies;
+}
+
+// The facet bodies a partition import gives the part are the file's as much as those the reader
+// makes: an update, a revert or a precise read removes them as it removes those. An import whose
+// read goes on to read the facets keeps the reader's alone, so that the part has each body once.
+void SettleFacetBodiesMadeSince(tag_t part, const std::vector<tag_t>& before, bool read_facets) {
+  for (tag_t body : FacetBodiesOf(part)) {
+    if (std::find(before.begin(), before.end(), body) != before.end()) continue;
+    if (read_facets) {
+      OM_delete_object_of_tag(body);
+    } else {
+      PART_mark_entity_as_jt_derived(body);
+    }
+  }
+}
+
 // The update type the details record gets after a read, from what the part holds now and what
 // this read asked for.
 int UpdateTypeAfterRead(tag_t part, bool read_brep, bool read_facets, bool brep_in_file) {
@@ -286,8 +311,10 @@ int Importer::ImportThroughPartition() {
   std::unique_ptr<Kora::Error::Exception> held;
   try {
     mark = SetImportMark("Import from JT File");
+    const std::vector<tag_t> facets_before = FacetBodiesOf(m_partTag);
     result = JT2QV_import_jt_file_into_part(m_partTag, m_jtFilespec.c_str(), Partitions().reader_handle(m_jtPartition),
                                             m_recordDetails);
+    SettleFacetBodiesMadeSince(m_partTag, facets_before, m_readFacets);
   } catch (Kora::Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__);
     undone = UndoToMark(mark);

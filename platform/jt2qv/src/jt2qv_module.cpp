@@ -394,7 +394,10 @@ int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool re
       if (ref_set != NULL_TAG && kinds != 0) Kora::Assy::ReferenceSet::AddJtMemberKinds(ref_set, kinds);
     }
   }
-  Kora::Facet::JT::MakeTestFacetModels(part, statements);
+  // A part that holds the file's facets already (reopened, or read again) keeps those it has.
+  const Kora::Part::ForeignData* data = Kora::Part::AskForeignData(part);
+  const bool held = data != nullptr && data->HasJtImportedState() && (data->GetJtImportedState() & 2u) != 0;
+  if (!held) Kora::Facet::JT::MakeTestFacetModels(part, statements);
   if (record_details) RecordDetails(part, jt_file, contents, smart_lw_bodies, bodies);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <kora/feature_sets.h>
 #include <kora/foreign_file_types.h>
 #include <jt_standard_part.h>
+#include <jt_update.h>
 #include <kora/error.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
@@ -189,6 +190,39 @@ TEST_F(JtFileTypeTest, OpeningGivesAFacetPartThatAForcedImportMakesPrecise) {
     if (set == NULL_TAG) set = feature_set;
     EXPECT_EQ(feature_set, set);  // the two bodies came as one group
   }
+}
+
+// Whatever reads the file, the part holds each facet body of it once: the partition import of a
+// part that holds them already, or of a read that reads them itself, gives none, and the facets it
+// gives go when an update or a revert reads them again.
+TEST_F(JtFileTypeTest, EveryReadLeavesThePartEachFacetBodyOfItsFileOnce) {
+  // No "contents" line: nothing tells a later import that the partition was read.
+  const char* const kFacetAndBlock =
+      "units mm\n"
+      "facet_body name=A\n"
+      "triangle 0 0 0  0.01 0 0  0 0.01 0\n"
+      "end\n"
+      "brep qy block 0.01 0.01 0.01\n";
+  LoadFacetsFirst();
+  const std::string jt = WriteJt("once.jt", kFacetAndBlock);
+  const tag_t part = Open(jt, kLightweightLoad);
+  ASSERT_NE(part, NULL_TAG);
+  EXPECT_EQ(FacetModels(part), 1u);
+  ASSERT_EQ(PART_save(part, PART_ask_filename_of_part(part)), 0);
+  PART_close(part);
+
+  // Reopened, the part keeps the facets it was saved with.
+  const tag_t reopened = Open(jt, kLightweightLoad);
+  ASSERT_NE(reopened, NULL_TAG);
+  ASSERT_EQ(PART_jt_force_import_all(reopened, &status_, false), 0);
+  EXPECT_EQ(Solids(reopened).size(), 1u);
+  EXPECT_EQ(FacetModels(reopened), 1u) << "the facet body stands on its own beside the block";
+  ASSERT_EQ(PART_foreign_jt_revert_to_facets(reopened, jt.c_str()), 0);
+  EXPECT_EQ(FacetModels(reopened), 1u);
+
+  const tag_t anonymous = Open(WriteJt("anonymous.jt", kFacetAndBlock), PART_LOAD_ANONYMOUS);
+  ASSERT_NE(anonymous, NULL_TAG);
+  EXPECT_EQ(FacetModels(anonymous), 1u);
 }
 
 TEST_F(JtFileTypeTest, AThrowInTheReadRollsTheOpenedPartBack) {

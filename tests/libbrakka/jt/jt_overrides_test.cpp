@@ -438,6 +438,10 @@ TEST_F(OverridesTest, OverrideFacetBodiesReplaceTheFacetBodiesOfALightweightComp
   }
   EXPECT_EQ(promoted, (std::map<std::string, std::string>{{Name(component["A"]), "oa"}, {Name(component["B"]), "ob"}}));
   EXPECT_EQ(DEVLOG_ask_contents().find("JTGeomOverrides: Creating consumed promotion of body: "), std::string::npos);
+  // Each file's facet bodies are there once: the component's read again in full, the context's
+  // from the override file.
+  EXPECT_EQ(PART_ask_entities_of_type(light, FACET_ENTITY_TYPE).size(), 2u);
+  EXPECT_EQ(PART_ask_entities_of_type(context_, FACET_ENTITY_TYPE).size(), 2u);
 }
 
 TEST_F(OverridesTest, TheFacetBodyOfAnImportedOverrideSolidIsCutLooseAndGoes) {
