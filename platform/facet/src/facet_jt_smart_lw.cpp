@@ -1,23 +1,43 @@
-// The smart lightweight mark of facet models and the facet library's smart lightweight interface.
+// The smart lightweight mark of kernel bodies and the facet library's smart lightweight interface.
 #include <facet/facet_jt_smart_lw.h>
-#include <facet/facet_topols.h>
+#include <gemkor/qw_attrib.h>
+#include <gemkor/qw_entity.h>
+#include <kora/bref.h>
 #include <kora/error.h>
 #include <kora/library_callbacks.h>
 #include <kora/om.h>
 #include <kora/rm.h>
-#include <kora/sm.h>
 
 #include <typeinfo>
 
 namespace {
 
-Kora::FACET::body* ModelOf(tag_t tag) {
-  Kora::OM::Object* object = tag == NULL_TAG ? nullptr : TAG_ask_pointer_of_tag(tag);
-  return object != nullptr && object->IsOfClass(Kora::FACET::bodyClassId) ? static_cast<Kora::FACET::body*>(object)
-                                                                           : nullptr;
+constexpr const char* kMarkName = "FACET/JT_SMART_LW";
+constexpr int kSolidType = 70;
+
+bool IsKernelBody(int tag) {
+  int cls = 0;
+  return tag != 0 && QW_ENTITY_ask_class(tag, &cls) == 0 && cls == QW_CLASS_body;
 }
 
-constexpr int kSolidType = 70;
+// The mark's attribute definition (bodies, no fields), made the first time the session needs it.
+int MarkDefinition(bool make) {
+  int attdef = 0;
+  if (QW_ATTDEF_find(kMarkName, &attdef) == 0 && attdef != 0) return attdef;
+  if (!make) return 0;
+  const int owners[] = {QW_CLASS_body};
+  QW_ATTDEF_sf_s sf;
+  sf.name = kMarkName;
+  sf.attdef_class = QW_ATTDEF_class_01_c;
+  sf.n_owner_types = 1;
+  sf.owner_types = owners;
+  sf.n_fields = 0;
+  sf.field_types = nullptr;
+  if (const QW_ERROR_code_t code = QW_ATTDEF_create(&sf, &attdef); code != 0) {
+    ERROR_raise(__FILE__, __LINE__, ERROR_CODE_INTERNAL, "Cannot define %s: kernel code %d", kMarkName, code);
+  }
+  return attdef;
+}
 
 class JtSmartLW final : public Kora::Facet::JT::IJtSmartLW {
  public:
@@ -26,13 +46,7 @@ class JtSmartLW final : public Kora::Facet::JT::IJtSmartLW {
         RM_ask_entity_type(solid) != kSolidType) {
       return false;
     }
-    int count = 0;
-    tag_t* models = nullptr;
-    FACET_ask_loaded_dep_topols(solid, &count, &models);
-    bool smart = false;
-    for (int i = 0; i < count && !smart; ++i) smart = FACET_JT_is_smart_lw(models[i]);
-    SM_free(models);
-    return smart;
+    return FACET_JT_is_smart_lw_kernel_body(BREF_ask_kernel_tag_of_solid(solid));
   }
 };
 
@@ -41,13 +55,20 @@ Kora::System::LibraryCallbackRegistrant g_registrant(typeid(Kora::Facet::JT::IJt
 
 }  // namespace
 
-void FACET_JT_set_smart_lw(tag_t model, bool smart_lw) {
-  Kora::FACET::body* body = ModelOf(model);
-  if (body == nullptr) ERROR_raise(__FILE__, __LINE__, FACET_ERR_NOT_FACETED_BODY, "Tag %u is no faceted body", model);
-  if (body->m_jtSmartLW != smart_lw) OM_set_logical(body, Kora::FACET::body::m_jtSmartLWAttId, smart_lw);
+void FACET_JT_mark_smart_lw_kernel_body(int kernel_body) {
+  if (!IsKernelBody(kernel_body)) {
+    ERROR_raise(__FILE__, __LINE__, FACET_ERR_NOT_KERNEL_BODY, "Kernel tag %d is no body", kernel_body);
+  }
+  if (FACET_JT_is_smart_lw_kernel_body(kernel_body)) return;
+  int attrib = 0;
+  if (const QW_ERROR_code_t code = QW_ATTRIB_create_empty(kernel_body, MarkDefinition(true), &attrib); code != 0) {
+    ERROR_raise(__FILE__, __LINE__, ERROR_CODE_INTERNAL, "Cannot mark body %d: kernel code %d", kernel_body, code);
+  }
 }
 
-bool FACET_JT_is_smart_lw(tag_t model) {
-  const Kora::FACET::body* body = ModelOf(model);
-  return body != nullptr && body->m_jtSmartLW;
+bool FACET_JT_is_smart_lw_kernel_body(int kernel_body) {
+  if (!IsKernelBody(kernel_body)) return false;
+  const int attdef = MarkDefinition(false);
+  int attrib = 0;
+  return attdef != 0 && QW_ENTITY_ask_first_attrib(kernel_body, attdef, &attrib) == 0 && attrib != 0;
 }

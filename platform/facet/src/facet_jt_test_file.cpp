@@ -1,6 +1,5 @@
 // Reading the stand-in JT files: statements, facet vertices and the facet models of facet bodies.
 #include <facet/facet_jt_test_file.h>
-#include <facet/facet_jt_smart_lw.h>
 #include <facet/facet_topols.h>
 
 #include <cstdlib>
@@ -85,12 +84,10 @@ std::vector<tag_t> MakeTestFacetModels(tag_t part, const std::vector<TestStateme
   std::vector<tag_t> made;
   tag_t model = NULL_TAG;
   bool precise = false;
-  bool smart_lw = false;
   for (const TestStatement& s : statements) {
     if (s.word == "facet_body") {
       model = FACET_create_model_with_bbox(part, "Modelvane", nullptr, 0, 0);
       precise = TestHasWord(s, "precise");
-      smart_lw = TestHasWord(s, "smartlw");
       FACET_set_tracking_names(model, TestOption(s, "name").c_str(), TestOption(s, "override").c_str());
     } else if ((s.word == "triangle" || s.word == "polygon") && model != NULL_TAG) {
       std::vector<double> vertices, normals;
@@ -105,7 +102,6 @@ std::vector<tag_t> MakeTestFacetModels(tag_t part, const std::vector<TestStateme
       FACET_rebuild_topology(model);
       FACET_set_topology_creation_done(model);
       FACET_set_jt_derived_stand_alone(model, !precise);
-      if (smart_lw) FACET_JT_set_smart_lw(model, true);
       made.push_back(model);
       model = NULL_TAG;
     }

@@ -23,7 +23,7 @@ OM::AttributeId body::m_sourceAttId, body::m_loadedAttId, body::m_modifiedAttId,
     body::m_facetVerticesAttId, body::m_facetNormalsAttId, body::m_facetHintsAttId, body::m_colourRunsAttId,
     body::m_sourceNameAttId, body::m_bboxAttId, body::m_modelArgsAttId, body::m_topologyBuiltAttId,
     body::m_topologyDoneAttId, body::m_smoothEdgeAngleAttId, body::m_jtStandAloneAttId, body::m_kernelBodyAttId,
-    body::m_shedMaterialAttId, body::m_visNodeNameAttId, body::m_overriddenVisNodeNameAttId, body::m_jtSmartLWAttId;
+    body::m_shedMaterialAttId, body::m_visNodeNameAttId, body::m_overriddenVisNodeNameAttId;
 
 namespace {
 
@@ -78,8 +78,6 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM::AccessMember<&body::m_visNodeName>},
     {&bodyClassId, &body::m_overriddenVisNodeNameAttId, "overridden_vis_node_name", nullptr, nullptr, 23, OM_ATT_TEXT,
      OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&body::m_overriddenVisNodeName>},
-    {&bodyClassId, &body::m_jtSmartLWAttId, "jt_smart_lw", nullptr, nullptr, 24, OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0,
-     OM::AccessMember<&body::m_jtSmartLW>},
 };
 
 OM::ClassRegistration Registration() {

@@ -208,12 +208,7 @@ class Reader {
     } else if (s.word == "end" && in_body_) {
       in_body_ = false;
       importer_->EndFacetBody(HasWord(body_, "first"), HasWord(body_, "precise"), Refsets(body_), {}, {});
-      if (const tag_t facet = importer_->AskCurrentFacetBody(); facet != NULL_TAG) {
-        // Facets of smart lightweight data keep that mark, so that the solid they come to stand
-        // for is smart lightweight.
-        if (HasWord(body_, "smartlw")) FACET_JT_set_smart_lw(facet, true);
-        facets_.push_back(facet);
-      }
+      if (importer_->AskCurrentFacetBody() != NULL_TAG) facets_.push_back(importer_->AskCurrentFacetBody());
     } else if ((s.word == "brep" || s.word == "brep_batch") && !Wants(JT2QV_OPTION_PRECISE)) {
       // A reader knows the file holds B-rep even when it is not asked to read it.
       if (!brep_seen_) importer_->SetHasBrepData(true);
@@ -278,6 +273,8 @@ class Reader {
   static int MakeColouredBody(const Statement& s) {
     const int body = MakeKernelBody(s);
     ColourKernelFaces(body, Option(s, "colour"));
+    // A body of the file's smart lightweight data is handed over marked as such.
+    if (HasWord(s, "smartlw")) FACET_JT_mark_smart_lw_kernel_body(body);
     return body;
   }
 
@@ -359,7 +356,7 @@ void RecordDetails(tag_t part, const char* jt_file, uint32_t contents, int smart
   Kora::Part::ForeignData* data = Kora::Part::EstablishForeignData(part);
   const uint32_t held = data->HasJtImportedState() ? data->GetJtImportedState() : 0;
   data->SetJtImportedState(held | 3u);
-  // 1 every facet body of the file is smart lightweight, 2 some are, 3 none.
+  // 1 every body of the file is smart lightweight, 2 some are, 3 none.
   if (bodies > 0) data->SetJtSmartLWState(smart_lw_bodies == 0 ? 3u : smart_lw_bodies != bodies ? 2u : 1u);
 }
 
@@ -371,7 +368,7 @@ int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool re
   int bodies = 0;
   int smart_lw_bodies = 0;
   for (const Statement& s : statements) {
-    if (s.word == "facet_body") {
+    if (s.word == "brep") {
       ++bodies;
       if (HasWord(s, "smartlw")) ++smart_lw_bodies;
     } else if (s.word == "contents") {

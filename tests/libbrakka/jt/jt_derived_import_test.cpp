@@ -6,13 +6,13 @@
 
 #include <facet/facet_jt_partition.h>
 #include <facet/facet_jt_smart_lw.h>
-#include <facet/facet_solid_links.h>
 #include <facet/facet_topols.h>
 #include <kora/callback.h>
 #include <kora/part_attribute.h>
 #include <kora/occ.h>
 #include <kora/bref.h>
 #include <kora/collections.h>
+#include <kora/library_callbacks.h>
 #include <kora/copy_body.h>
 #include <kora/extract_features.h>
 #include <kora/selection_intent.h>
@@ -53,6 +53,7 @@
 #include <cstdio>
 #include <string>
 #include <tuple>
+#include <typeinfo>
 
 #include "jt/derived/jt_part_attributes.h"
 #include "jt_fixture.h"
@@ -976,64 +977,98 @@ TEST_F(DerivedImportTest, APreciseReadShowsItsBodiesInTheAssembliesUsingThePart)
   EXPECT_GT(breps, 0);
 }
 
-// Facets of the file's smart lightweight data keep the facet library's mark, and the part the
-// file was first read into records how many of its bodies are smart lightweight.
-TEST_F(DerivedImportTest, SmartLightweightDataMarkTheirFacetsAndThePart) {
-  struct Case {
-    const char* leaf;
-    const char* second;
-    bool all, some;
-  };
-  const Case cases[] = {{"all_smart.jt", "facet_body smartlw\n", true, false},
-                        {"some_smart.jt", "facet_body\n", false, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.leaf);
-    const std::string jt = WriteJt(c.leaf, std::string("units mm\nfacet_body smartlw\n"
-                                                       "triangle 0 0 0  0.01 0 0  0 0.01 0\nend\n") +
-                                               c.second + "triangle 0 0 0  0.02 0 0  0 0.02 0\nend\n");
-    if (&c != cases) part_ = PART_create(c.leaf, PART_UNITS_MM);
+// The JT-derived part of a file whose blocks are, or are not, of its smart lightweight data, read
+// with its precise data.
+class SmartLightweightTest : public DerivedImportTest {
+ protected:
+  void ReadPrecise(const char* leaf, const char* first, const char* second) {
+    const std::string jt = WriteJt(leaf, std::string("units mm\ncontents jtbrep\nbrep qy block 0.01 0.02 0.03 ") +
+                                             first + "\nbrep qy cylinder 0.01 0.02 " + second + "\n");
+    PART_set_filename_of_part(part_, (dir_ + "/" + leaf + ".prt").c_str());
     MakeJtDerived(jt);
     ASSERT_EQ(FirstRead(jt), 0);
+    ASSERT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  }
+  // The solid bodies of the part, and those the facet library calls smart lightweight.
+  std::vector<tag_t> Bodies() const {
+    std::vector<tag_t> bodies;
+    for (tag_t entity : PART_ask_entities_of_type(part_, ES_SOLID_ENTITY_TYPE)) {
+      if (ES_solid_is_a_body(entity)) bodies.push_back(entity);
+    }
+    return bodies;
+  }
+  static const Kora::Facet::JT::IJtSmartLW* Interface() {
+    return Kora::System::LibraryCallbackRegistrant::Find<const Kora::Facet::JT::IJtSmartLW>(
+        typeid(Kora::Facet::JT::IJtSmartLW).name());
+  }
+  size_t SmartBodies() const {
+    size_t n = 0;
+    for (tag_t body : Bodies()) n += Interface()->IsSmartLWBody(body) ? 1 : 0;
+    return n;
+  }
+};
+
+// The first read records how many of the file's bodies are smart lightweight, and the precise read
+// makes the solids of those bodies smart lightweight.
+TEST_F(SmartLightweightTest, TheReadMakesTheSolidsOfSmartLightweightDataSmartLightweight) {
+  struct Case {
+    const char* leaf;
+    const char* first;
+    const char* second;
+    bool any, all;
+    size_t smart;
+  };
+  const Case cases[] = {{"all_smart.jt", "smartlw", "smartlw", true, true, 2},
+                        {"some_smart.jt", "smartlw", "", true, false, 1},
+                        {"none_smart.jt", "", "", false, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leaf);
+    if (&c != cases) part_ = PART_create(c.leaf, PART_UNITS_MM);
+    ReadPrecise(c.leaf, c.first, c.second);
+    EXPECT_EQ(PART_foreign_jt_has_jt_smart_lw(part_), c.any);
     EXPECT_EQ(PART_foreign_jt_has_all_jt_smart_lw(part_), c.all);
-    EXPECT_EQ(PART_foreign_jt_has_some_jt_smart_lw(part_), c.some);
-    size_t smart = 0;
-    for (tag_t facet : JtDerivedFacets(part_)) smart += FACET_JT_is_smart_lw(facet) ? 1 : 0;
-    EXPECT_EQ(smart, c.all ? 2u : 1u);
+    ASSERT_EQ(Bodies().size(), 2u);
+    EXPECT_EQ(SmartBodies(), c.smart);
   }
 }
 
-// A solid without the JT-derived mark is JT-derived while a faceted body of smart lightweight
-// data stands for it; a facet model is not, whatever its mark.
-TEST_F(DerivedImportTest, ASmartLightweightSolidIsJtDerivedWithoutItsMark) {
-  const solids_fixture::SolidEntities solid = MakeSolids(MakeBlock(), 1);
-  ASSERT_FALSE(PART_is_entity_jt_derived(solid.body));
-  const tag_t facet = FACET_create_body(solid.body);
-  EXPECT_FALSE(PART_is_entity_jt_derived(solid.body));
-  FACET_JT_set_smart_lw(facet, true);
-  EXPECT_TRUE(PART_is_entity_jt_derived(solid.body));
-  EXPECT_FALSE(PART_is_entity_jt_derived(facet));
-  FACET_set_topology_loaded(facet, false);
-  EXPECT_FALSE(PART_is_entity_jt_derived(solid.body));
+// A smart lightweight solid is JT-derived without its mark; its faces, facet models and other
+// solids are not.
+TEST_F(SmartLightweightTest, ASmartLightweightSolidIsJtDerivedWithoutItsMark) {
+  ReadPrecise("derived_smart.jt", "smartlw", "");
+  tag_t smart = NULL_TAG, plain = NULL_TAG;
+  for (tag_t body : Bodies()) (Interface()->IsSmartLWBody(body) ? smart : plain) = body;
+  ASSERT_NE(smart, NULL_TAG);
+  ASSERT_NE(plain, NULL_TAG);
+  PART_foreign_wipe_jt_association(smart);
+  PART_foreign_wipe_jt_association(plain);
+  EXPECT_TRUE(PART_is_entity_jt_derived(smart));
+  EXPECT_FALSE(PART_is_entity_jt_derived(plain));
+  int count = 0;
+  unsigned* faces = nullptr;
+  ES_solid_ask_faces(smart, false, &count, &faces);
+  ASSERT_GT(count, 0);
+  const tag_t face = faces[0];
+  SM_free(faces);
+  EXPECT_FALSE(Interface()->IsSmartLWBody(face));
+  EXPECT_FALSE(PART_is_entity_jt_derived(face));
+  EXPECT_FALSE(PART_is_entity_jt_derived(FACET_create_body(smart)));
 }
 
-// An import into a part of smart lightweight data logs the body copies of its smart lightweight
-// solids for update and runs the update; copies of other solids wait.
-TEST_F(DerivedImportTest, BodiesCopiedFromSmartLightweightSolidsAreUpdatedByAnImport) {
-  // The updates an import of wireframe runs in a part whose solid, copied by a body copy, is or is
-  // not smart lightweight.
+// An import into the part logs the body copies of its smart lightweight solids for update and
+// runs the update; copies of other solids are left to wait.
+TEST_F(SmartLightweightTest, BodiesCopiedFromSmartLightweightSolidsAreUpdatedByAnImport) {
   const auto updates_of_import = [this](bool smart) {
-    const std::string jt = WriteJt(smart ? "copied_smart.jt" : "copied_plain.jt",
-                                   "units mm\nfacet_body smartlw\ntriangle 0 0 0  0.01 0 0  0 0.01 0\nend\n");
     if (!smart) part_ = PART_create("copied_plain", PART_UNITS_MM);
-    MakeJtDerived(jt);
-    EXPECT_EQ(FirstRead(jt), 0);
-    const solids_fixture::SolidEntities solid = MakeSolids(MakeBlock(), smart ? 11 : 12);
-    MakeFeature(part_, solid, "BLOCK");
-    const tag_t facet = FACET_create_body(solid.body);
-    if (smart) FACET_JT_set_smart_lw(facet, true);
-    const tag_t copy = EXTRACT_UTILS_CreateHiddenExtractBody(SC_create_collector(part_, {solid.body}), part_, 3);
+    ReadPrecise(smart ? "copied_smart.jt" : "copied_plain.jt", smart ? "smartlw" : "", "");
+    tag_t source = NULL_TAG;
+    for (tag_t body : Bodies()) {
+      if (Interface()->IsSmartLWBody(body) == smart) source = body;
+    }
+    EXPECT_NE(source, NULL_TAG);
+    const tag_t copy = EXTRACT_UTILS_CreateHiddenExtractBody(SC_create_collector(part_, {source}), part_, 3);
     COPY_BODY_copy_collected_bodies(copy);
-    EXPECT_EQ(Kora::CopyBody::GetPrototypeBodies(copy), std::vector<tag_t>{solid.body});
+    EXPECT_EQ(Kora::CopyBody::GetPrototypeBodies(copy), std::vector<tag_t>{source});
     const int before = UPDATE_ask_n_updates();
     EXPECT_EQ(PART_jt_import_wireframe(part_, &status_, false), 0);
     EXPECT_FALSE(UPDATE_is_object_logged(copy));

@@ -1,21 +1,25 @@
-// JT smart lightweight bodies: facet models read from a JT file's smart lightweight data carry a
-// mark, and a solid body that such a model stands for is smart lightweight. Other libraries ask
-// through the interface the facet library registers under typeid(IJtSmartLW).name().
+// JT smart lightweight bodies. A JT reader marks the kernel bodies it reads from a file's smart
+// lightweight data; the mark is a kernel attribute of the body, so that copies of the body, its
+// part's kernel data and undo keep it. A solid body whose kernel body carries the mark is smart
+// lightweight. Other libraries ask through the interface the facet library registers under
+// typeid(IJtSmartLW).name().
 #pragma once
 
 #include <kora/tag.h>
 
-// The facet model's smart lightweight mark (logged for undo, filed with the model); the query
-// answers false for a tag that names no facet model.
-void FACET_JT_set_smart_lw(tag_t model, bool smart_lw);
-bool FACET_JT_is_smart_lw(tag_t model);
+// Marks the kernel body; FACET_ERR_NOT_KERNEL_BODY for a tag that names no kernel body.
+void FACET_JT_mark_smart_lw_kernel_body(int kernel_body);
+// Whether the kernel body carries the mark (false for 0 and for any tag that is no kernel body).
+bool FACET_JT_is_smart_lw_kernel_body(int kernel_body);
+
+constexpr int FACET_ERR_NOT_KERNEL_BODY = 905002;  // the kernel tag names no body
 
 namespace Kora::Facet::JT {
 
 class IJtSmartLW {
  public:
-  // Whether the solid body is smart lightweight: one of its loaded faceted bodies was made from
-  // smart lightweight data. False for any other tag.
+  // Whether the solid body is smart lightweight: its kernel body carries the mark. False for any
+  // other tag, and for a solid whose kernel body is not at hand.
   virtual bool IsSmartLWBody(tag_t solid) const = 0;
 
  protected:

@@ -35,7 +35,6 @@ class body : public RM_displayable_entity {
   bool m_topologyDone = false;      // topology creation was declared done
   double m_smoothEdgeAngle = -1.0;  // edges between facets within this angle are hidden (-1: none)
   bool m_jtStandAlone = false;      // a JT-derived body without a precise counterpart
-  bool m_jtSmartLW = false;         // made from a JT file's smart lightweight data
   int32_t m_kernelBody = 0;         // the kernel body the model stands for (0: none)
   OM::Object* m_shedMaterial = nullptr;  // the SHED material the display shows on it
   // Tracking names JT import writes: the body's own visible-node name, and on an override body the
@@ -48,7 +47,7 @@ class body : public RM_displayable_entity {
       m_positionsAttId, m_normalsAttId, m_facetStartsAttId, m_facetVerticesAttId, m_facetNormalsAttId,
       m_facetHintsAttId, m_colourRunsAttId, m_sourceNameAttId, m_bboxAttId, m_modelArgsAttId, m_topologyBuiltAttId,
       m_topologyDoneAttId, m_smoothEdgeAngleAttId, m_jtStandAloneAttId, m_kernelBodyAttId, m_shedMaterialAttId,
-      m_visNodeNameAttId, m_overriddenVisNodeNameAttId, m_jtSmartLWAttId;
+      m_visNodeNameAttId, m_overriddenVisNodeNameAttId;
 };
 extern OM::ClassIdentifier bodyClassId;
 
