@@ -43,6 +43,7 @@
 
 #include "jt/derived/jt_file_type.h"
 #include "jt/derived/jt_part_attributes.h"
+#include "jt/lcxml/jt_structure_load.h"
 
 namespace Kora::Part::ForeignJt {
 
@@ -315,8 +316,9 @@ int Importer::Import(OM::Set* objects) {
     ERROR_report_assertion(__FILE__, __LINE__, "No JT file to import from");
     return 0;
   }
-  // A piece part holds the geometry of every node of its JT file.
-  if (ASSY_is_piece_part(m_partTag)) m_topLevelOnly = false;
+  // A piece part holds the geometry of every node of its JT file, except in a structure load,
+  // where the nodes below the file's top level are parts of their own.
+  if (!Structure::IsStructureLoadRunning() && ASSY_is_piece_part(m_partTag)) m_topLevelOnly = false;
   // A part loaded minimally reads no more than its file's top level, when the host asks so.
   if (!m_topLevelOnly && ASSY_should_load_jt_minimally_(m_jtFilespec.c_str()) &&
       Kora::Part::GetLoadJtOperations().IsPartFileLoadedMinimally(PART_ask_filename_of_part(m_partTag)) && ASSY_should_load_top_level_jt_geometry_during_minimal_load()) {

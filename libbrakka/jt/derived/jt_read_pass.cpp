@@ -5,6 +5,7 @@
 #include <jt2qv.h>
 #include <es_solids.h>
 #include <facet/facet_solid_links.h>
+#include <kora/assy.h>
 #include <kora/context.h>
 #include <kora/dss_view.h>
 #include <kora/env.h>
@@ -156,7 +157,10 @@ bool ReadFacetsThroughInterop(Facet::JT::InteropReader* reader, tag_t part, cons
   reader->SetOptions(options.flags);
   std::vector<tag_t> bodies;
   bool file_without_units = false;
-  const bool ok = reader->Read(part, true, &bodies, &file_without_units);
+  // In a structure load an assembly's sub-component nodes are parts of their own: only a piece
+  // part takes every body of its file.
+  const bool whole_file = !Structure::IsStructureLoadRunning() || ASSY_is_piece_part(part);
+  const bool ok = reader->Read(part, whole_file, &bodies, &file_without_units);
   *no_units = defaulted && file_without_units;
   if (bodies.empty()) return ok;
   const bool keep_all = brep_in_file ? FacetsReusable(part) : true;

@@ -490,23 +490,17 @@ class LoadOptionsScope {
   int linkra_;
 };
 
-// The JT context, made for the scope of one structure load.
-class ContextScope {
- public:
-  ContextScope() { Context() = std::make_unique<JtContext>(); }
-  ~ContextScope() { Context().reset(); }
-  ContextScope(const ContextScope&) = delete;
-  ContextScope& operator=(const ContextScope&) = delete;
-};
-
 }  // namespace
+
+StructureLoadScope::StructureLoadScope() { Context() = std::make_unique<JtContext>(); }
+StructureLoadScope::~StructureLoadScope() { Context().reset(); }
 
 tag_t LoadJtWithStructure(const char* jt_file, int flags, void* argument, QF_PART_load_status_s* status) {
   if (RTENV_ask_qkmanager_active() || Context() || flags == PART_LOAD_ANONYMOUS) {
     ERROR_report_assertion(__FILE__, __LINE__, "This function should not be called in this context");
     return NULL_TAG;
   }
-  ContextScope context;
+  StructureLoadScope context;
   LoadOptionsScope options;
   std::string file;
   if (CFI_expand_fspec(Text(jt_file).c_str(), &file) != 0) file = Text(jt_file);

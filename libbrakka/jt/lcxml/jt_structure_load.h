@@ -16,6 +16,15 @@ namespace Kora::Part::ForeignJt::Structure {
 // such load, and not for an anonymous load: an assertion report and NULL_TAG otherwise). Failures
 // go to the status and are undone; answers the top part or NULL_TAG.
 tag_t LoadJtWithStructure(const char* jt_file, int flags, void* argument, QF_PART_load_status_s* status);
+// The JT context of one structure load, for the length of the scope: a structure load runs while
+// it lives. Scopes do not nest.
+class StructureLoadScope {
+ public:
+  StructureLoadScope();
+  ~StructureLoadScope();
+  StructureLoadScope(const StructureLoadScope&) = delete;
+  StructureLoadScope& operator=(const StructureLoadScope&) = delete;
+};
 // Whether a structure load runs now, and whether its document has structure.
 bool IsStructureLoadRunning();
 bool IsStructureLoadWithStructure();

@@ -97,7 +97,7 @@ const InteropOperations* GetInteropOperations() { return InteropOn() ? &kInterop
 bool FACET_JT_support_jt_interop() { return InteropOn(); }
 void FACET_JT_set_jt_interop(bool on) { InteropOn() = on; }
 
-bool InteropReader::Read(tag_t part, bool /*part_flag*/, std::vector<tag_t>* bodies, bool* no_units) {
+bool InteropReader::Read(tag_t part, bool part_flag, std::vector<tag_t>* bodies, bool* no_units) {
   bodies->clear();
   *no_units = false;
   auto it = Open().find(partition_);
@@ -108,7 +108,7 @@ bool InteropReader::Read(tag_t part, bool /*part_flag*/, std::vector<tag_t>* bod
   bool units = false;
   for (const TestStatement& s : statements) units = units || s.word == "units";
   *no_units = !units;
-  *bodies = MakeTestFacetModels(part, statements);
+  *bodies = MakeTestFacetModels(part, statements, part_flag);
   return true;
 }
 

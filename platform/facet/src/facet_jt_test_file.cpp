@@ -80,12 +80,13 @@ bool TestFacetOf(const TestStatement& s, std::vector<double>* vertices, std::vec
   return true;
 }
 
-std::vector<tag_t> MakeTestFacetModels(tag_t part, const std::vector<TestStatement>& statements) {
+std::vector<tag_t> MakeTestFacetModels(tag_t part, const std::vector<TestStatement>& statements, bool whole_file) {
   std::vector<tag_t> made;
   tag_t model = NULL_TAG;
   bool precise = false;
   for (const TestStatement& s : statements) {
     if (s.word == "facet_body") {
+      if (!whole_file && TestHasWord(s, "sub")) continue;
       model = FACET_create_model_with_bbox(part, "Modelvane", nullptr, 0, 0);
       precise = TestHasWord(s, "precise");
       FACET_set_tracking_names(model, TestOption(s, "name").c_str(), TestOption(s, "override").c_str());

@@ -164,6 +164,8 @@ class Reader {
 
  private:
   bool Wants(uint32_t flag) const { return (options_.flags & flag) != 0; }
+  // A body of a node below the file's top level, which a read of the top level only passes over.
+  bool BelowTopLevel(const Statement& s) const { return Wants(JT2QV_OPTION_TOP_LEVEL_ONLY) && HasWord(s, "sub"); }
 
   void FlushAttributes() {
     if (descs_.empty()) return;
@@ -193,7 +195,7 @@ class Reader {
       for (size_t i = 0; i < 16; ++i) transform_[i] = Num(s, i);
     } else if (s.word == "facet_body") {
       body_ = s;
-      in_body_ = Wants(JT2QV_OPTION_FACETS) &&
+      in_body_ = Wants(JT2QV_OPTION_FACETS) && !BelowTopLevel(s) &&
                  importer_->AskProcessLod(static_cast<int>(std::atof(Option(s, "lod").c_str())), 0) == 1;
       if (in_body_) {
         importer_->StartFacetBody(nullptr, 0, 0);
@@ -225,6 +227,9 @@ class Reader {
       HandBatch(batch_, batch_bodies_);
     } else if (s.word == "end" && skipping_batch_) {
       skipping_batch_ = false;
+    } else if (s.word == "brep" && !skipping_batch_ && BelowTopLevel(s)) {
+      if (!brep_seen_) importer_->SetHasBrepData(true);
+      brep_seen_ = true;
     } else if (s.word == "brep" && !skipping_batch_) {
       HandBatch(s, {MakeColouredBody(s)});
     } else if (s.word == "wire" && Wants(JT2QV_OPTION_WIREFRAME)) {

@@ -52,10 +52,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <optional>
 #include <tuple>
 #include <typeinfo>
 
 #include "jt/derived/jt_part_attributes.h"
+#include "jt/lcxml/jt_structure_load.h"
 #include "jt_fixture.h"
 
 namespace jt_test {
@@ -1076,6 +1078,43 @@ TEST_F(SmartLightweightTest, BodiesCopiedFromSmartLightweightSolidsAreUpdatedByA
   };
   const int smart = updates_of_import(true);
   EXPECT_EQ(smart, updates_of_import(false) + 1);
+}
+
+// In a structure load the nodes below a JT file's top level are parts of their own: a piece part
+// reads its top level only, and the facet library's interop read gives an assembly part its top
+// level only. Outside a structure load a piece part reads the whole file.
+TEST_F(DerivedImportTest, APartOfAStructureLoadReadsOnlyTheTopLevelOfItsFile) {
+  struct Case {
+    const char* leaf;
+    bool structure_load, assembly;
+    size_t solids, facets;
+  };
+  const Case cases[] = {{"alone.jt", false, false, 2, 2},
+                        {"piece_in_structure.jt", true, false, 1, 2},
+                        {"assembly_alone.jt", false, true, 1, 2},
+                        {"assembly_in_structure.jt", true, true, 1, 1}};
+  Kora::Facet::JT::FACET_JT_set_jt_interop(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leaf);
+    const std::string jt = WriteJt(c.leaf,
+                                   "units mm\ncontents jtbrep\n"
+                                   "facet_body\ntriangle 0 0 0  0.01 0 0  0 0.01 0\nend\n"
+                                   "facet_body sub\ntriangle 0 0 0  0.02 0 0  0 0.02 0\nend\n"
+                                   "brep qy block 0.01 0.02 0.03\n"
+                                   "brep qy cylinder 0.01 0.02 sub\n");
+    if (&c != cases) part_ = PART_create(c.leaf, PART_UNITS_MM);
+    if (c.assembly) {
+      const tag_t child = PART_create((std::string(c.leaf) + "_child").c_str(), PART_UNITS_MM);
+      ASSERT_NE(ASSY_create_component(part_, child, "C", nullptr, ""), NULL_TAG);
+    }
+    MakeJtDerived(jt);
+    std::optional<Kora::Part::ForeignJt::Structure::StructureLoadScope> structure_load;
+    if (c.structure_load) structure_load.emplace();
+    ASSERT_EQ(FirstRead(jt), 0);
+    EXPECT_EQ(JtDerivedFacets(part_).size(), c.facets);
+    ASSERT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+    EXPECT_EQ(Solids(part_), c.solids);
+  }
 }
 
 }  // namespace

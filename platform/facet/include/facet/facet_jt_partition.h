@@ -40,8 +40,9 @@ class InteropReader {
   void SetOptions(uint32_t flags) { flags_ = flags; }
   // Reads the file's facet bodies into the part, one facet model each, in file order (those that
   // stand for precise bodies not stand-alone); `no_units` says the file gave no units. False, and
-  // nothing made, for a partition that is not open or a file that cannot be read. The part flag
-  // (read the part's own bodies only) changes nothing for files of one part.
+  // nothing made, for a partition that is not open or a file that cannot be read. With the part
+  // flag false the part takes the bodies of the file's top level only: those of the file's
+  // sub-component nodes are the components' own.
   bool Read(tag_t part, bool part_flag, std::vector<tag_t>* bodies, bool* no_units);
   // Ends the read; a finished reader reads nothing more.
   void Finish() { finished_ = true; }

@@ -30,7 +30,9 @@ std::string TestOption(const TestStatement& s, const char* key);
 bool TestFacetOf(const TestStatement& s, std::vector<double>* vertices, std::vector<double>* normals);
 // Makes one facet model in the part for each facet body of the statements, in file order: a
 // facet body marked `precise` stands for precise bodies, every other one stands alone; a body's
-// `name=` and `override=` become its tracking names.
-std::vector<tag_t> MakeTestFacetModels(tag_t part, const std::vector<TestStatement>& statements);
+// `name=` and `override=` become its tracking names. Without `whole_file` the facet bodies of the
+// file's sub-component nodes (marked `sub`) are left out.
+std::vector<tag_t> MakeTestFacetModels(tag_t part, const std::vector<TestStatement>& statements,
+                                       bool whole_file = true);
 
 }  // namespace Kora::Facet::JT
