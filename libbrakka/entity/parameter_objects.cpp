@@ -217,9 +217,11 @@ void ACOM_parameter::UpdateCommonFromEntity() {
   if (t > 0) {
     const int first = 1, count = std::min(t, 3);
     rm404(&e, &kTagKey, &first, &count, tags);
-    WCS__set_matrix_tag(tags[0]);
+    // The coordinate system the record names is its own part's, whichever part is at work.
+    const tag_t part = PART_ask_part_of_object(e);
+    WCS__set_matrix_tag_of_part(part, tags[0]);
     if (t >= 2) acom.word(1164) = static_cast<int>(tags[1]);
-    if (t >= 3) WCS_set_tag(tags[2]);
+    if (t >= 3) WCS_set_tag_of_part(part, tags[2]);
   }
 
   if (acom.real(121) < 0.0) acom.real(121) = acom.word(1169) == 1 ? 0.25 * 25.4 : 0.25;
@@ -229,8 +231,9 @@ void ACOM_parameter::UpdateCommonFromEntity() {
 
 void ACOM_parameter::UpdateEntityFromCommon() {
   const tag_t e = GetTag();
-  const tag_t matrix = WCS__ask_matrix_tag();
-  const tag_t wcs = WCS_ask_tag();
+  const tag_t part = PART_ask_part_of_object(e);
+  const tag_t matrix = WCS__ask_matrix_tag_of_part(part);
+  const tag_t wcs = WCS_ask_tag_of_part(part);
   CheckTagForWrite(e, matrix);
   CheckTagForWrite(e, wcs);
 

@@ -267,9 +267,15 @@ void ExportWorker(int mark, const char* file_name, bool move, bool to_clipboard,
   PART_set_mv_preview_flags(part, 0);
   if (work != NULL_TAG) XFER_copy_display_data(work, part);
   ExportUtils::ExportMergeSketchAndTolData(*map, part);
+  XFER_reset_wcs(work, part);
   CopyModelSetting(work, part);
-  const std::vector<tag_t> copies =
-      XFER_transfer_all_xfer_sets(*map, part, kDeclashMode, move ? PART_transfer_move : PART_transfer_copy);
+  // What names the work part's coordinate system names the new part's own, never a copy of it.
+  tag_t work_wcs[2] = {NULL_TAG, NULL_TAG};
+  tag_t new_wcs[2] = {NULL_TAG, NULL_TAG};
+  XFER_get_wcs_array_for_part(work, work_wcs);
+  XFER_get_wcs_array_for_part(part, new_wcs);
+  const std::vector<tag_t> copies = XFER_transfer_all_xfer_sets(*map, part, work_wcs, new_wcs, kDeclashMode,
+                                                                move ? PART_transfer_move : PART_transfer_copy);
   HandOffSelectedFaces(count, objects, part);
   // The new sketches keep where the caller placed them from.
   const double reference_origin[3] = {origin != nullptr ? origin->x : 0.0, origin != nullptr ? origin->y : 0.0,

@@ -1,9 +1,11 @@
 // The legacy common blocks of the host, the parameter-object base class and the small host
 // services the parameter objects call.
+#include <kora/context.h>
 #include <kora/error.h>
 #include <kora/legacy_commons.h>
 #include <kora/om.h>
 #include <kora/part.h>
+#include <kora/part_attribute.h>
 
 #include <cctype>
 #include <cstdio>
@@ -73,8 +75,6 @@ OM::ClassRegistrant g_base(BaseRegistration());
 }  // namespace Kora
 
 namespace {
-tag_t g_wcs = NULL_TAG;
-tag_t g_wcs_matrix = NULL_TAG;
 double g_tolerance = 1e-10;
 int g_ca53_calls = 0;
 std::vector<std::pair<tag_t, std::string>>& Expressions() {
@@ -87,10 +87,45 @@ std::map<tag_t, std::string>& LastApplications() {
 }
 }  // namespace
 
-tag_t WCS_ask_tag() { return g_wcs; }
-void WCS_set_tag(tag_t wcs) { g_wcs = wcs; }
-tag_t WCS__ask_matrix_tag() { return g_wcs_matrix; }
-void WCS__set_matrix_tag(tag_t matrix) { g_wcs_matrix = matrix; }
+namespace {
+// The part whose coordinate system the session's calls mean: the work part. Clearing needs none;
+// setting one does.
+tag_t WcsPart(bool setting, tag_t value) {
+  const tag_t part = CONTEXT_ask_work_part();
+  if (part == NULL_TAG && setting && value != NULL_TAG) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "No work part to hold work coordinate system %u", value);
+  }
+  return part;
+}
+}  // namespace
+
+tag_t WCS_ask_tag() { return WCS_ask_tag_of_part(WcsPart(false, NULL_TAG)); }
+void WCS_set_tag(tag_t wcs) {
+  if (const tag_t part = WcsPart(true, wcs); part != NULL_TAG) WCS_set_tag_of_part(part, wcs);
+}
+tag_t WCS__ask_matrix_tag() { return WCS__ask_matrix_tag_of_part(WcsPart(false, NULL_TAG)); }
+void WCS__set_matrix_tag(tag_t matrix) {
+  if (const tag_t part = WcsPart(true, matrix); part != NULL_TAG) WCS__set_matrix_tag_of_part(part, matrix);
+}
+
+tag_t WCS_ask_tag_of_part(tag_t part) {
+  tag_t wcs = NULL_TAG;
+  if (PART_is_part(part)) RM_ask_part_wcs(Kora::RM_part(part), &wcs, nullptr);
+  return wcs;
+}
+tag_t WCS__ask_matrix_tag_of_part(tag_t part) {
+  tag_t matrix = NULL_TAG;
+  if (PART_is_part(part)) RM_ask_part_wcs(Kora::RM_part(part), nullptr, &matrix);
+  return matrix;
+}
+void WCS_set_tag_of_part(tag_t part, tag_t wcs) {
+  if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  RM_set_part_wcs(Kora::RM_part(part), wcs);
+}
+void WCS__set_matrix_tag_of_part(tag_t part, tag_t matrix) {
+  if (!PART_is_part(part)) ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", part);
+  RM_set_part_wcs_matrix(Kora::RM_part(part), matrix);
+}
 double EQ_ask_number_tolerance() { return g_tolerance; }
 void EQ_set_number_tolerance(double tolerance) { g_tolerance = tolerance; }
 void mbtcl(int*, const int*) {}

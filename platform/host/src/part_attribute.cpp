@@ -1,6 +1,6 @@
 // The part attribute class (entity type 11) with its registration, made with its part and settled
-// when the part is read from its file, and the part-level settings it keeps: information units and
-// weight-data flags.
+// when the part is read from its file, and the part-level settings it keeps: information units,
+// weight-data flags, the modelling switches and the part's work coordinate system.
 #include <kora/error.h>
 #include <kora/om.h>
 #include <kora/part.h>
@@ -18,6 +18,8 @@ OM::AttributeId PART_attribute::m_weightDataFlagsAttId;
 OM::AttributeId PART_attribute::m_containsProductInterfaceAttId;
 OM::AttributeId PART_attribute::m_sketchObjectCopyAttId;
 OM::AttributeId PART_attribute::m_associativityOffAttId;
+OM::AttributeId PART_attribute::m_wcsAttId;
+OM::AttributeId PART_attribute::m_wcsMatrixAttId;
 
 namespace {
 
@@ -34,6 +36,10 @@ const OM::AttributeDescriptor kAttributes[] = {
      OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_sketchObjectCopy>},
     {&PART_attributeClassId, &PART_attribute::m_associativityOffAttId, "associativity_off", nullptr, nullptr, 5,
      OM_ATT_LOGICAL, OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_associativityOff>},
+    {&PART_attributeClassId, &PART_attribute::m_wcsAttId, "wcs", nullptr, nullptr, 6, OM_ATT_TAG, OM_ELEMENTS_ONE, 0, 0,
+     OM::AccessMember<&PART_attribute::m_wcs>},
+    {&PART_attributeClassId, &PART_attribute::m_wcsMatrixAttId, "wcs_matrix", nullptr, nullptr, 7, OM_ATT_TAG,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&PART_attribute::m_wcsMatrix>},
 };
 
 OM::ClassRegistration Registration() {
@@ -41,7 +47,7 @@ OM::ClassRegistration Registration() {
   r.name = "Kora::PART_attribute";
   r.class_id = &PART_attributeClassId;
   r.class_number = 1000;
-  r.attribute_count = 5;
+  r.attribute_count = 7;
   r.attributes = kAttributes;
   r.superclass = "Kora::RM_entity";
   r.schema_module = "Kora::PART";
@@ -58,14 +64,23 @@ PART_attribute* HolderOf(const RM_part& rm_part) {
 
 // A logical field of the part's attribute: false while the part has none; set undoably, and only
 // when it changes, so that an equal value leaves the part unmodified.
+const PART_attribute* FindHolder(const RM_part& rm_part) {
+  return OM::TagToTypedPointer<PART_attribute>(PART_find_part_attribute(rm_part.askPart()), PART_attributeClassId);
+}
+
 bool AskFlag(const RM_part& rm_part, bool PART_attribute::*field) {
-  const auto* holder =
-      OM::TagToTypedPointer<PART_attribute>(PART_find_part_attribute(rm_part.askPart()), PART_attributeClassId);
+  const PART_attribute* holder = FindHolder(rm_part);
   return holder != nullptr && holder->*field;
 }
 
 void SetFlag(const RM_part& rm_part, bool PART_attribute::*field, const OM::AttributeId& attribute, bool value) {
   if (AskFlag(rm_part, field) != value) OM_set_logical(HolderOf(rm_part), attribute, value);
+}
+
+// A tag field of the part's attribute, written as SetFlag writes its logicals.
+void SetTag(const RM_part& rm_part, tag_t PART_attribute::*field, const OM::AttributeId& attribute, tag_t value) {
+  const PART_attribute* found = FindHolder(rm_part);
+  if ((found != nullptr ? found->*field : NULL_TAG) != value) OM_set_tag(HolderOf(rm_part), attribute, value);
 }
 
 // The attribute of each part, noted when it is made or settled; an entry is trusted while it names
@@ -186,4 +201,18 @@ bool RM_ask_part_associativity_off(const Kora::RM_part& rm_part) {
 
 void RM_set_part_associativity_off(const Kora::RM_part& rm_part, bool off) {
   Kora::SetFlag(rm_part, &Kora::PART_attribute::m_associativityOff, Kora::PART_attribute::m_associativityOffAttId, off);
+}
+
+void RM_ask_part_wcs(const Kora::RM_part& rm_part, tag_t* wcs, tag_t* matrix) {
+  const Kora::PART_attribute* holder = Kora::FindHolder(rm_part);
+  if (wcs != nullptr) *wcs = holder != nullptr ? holder->m_wcs : NULL_TAG;
+  if (matrix != nullptr) *matrix = holder != nullptr ? holder->m_wcsMatrix : NULL_TAG;
+}
+
+void RM_set_part_wcs(const Kora::RM_part& rm_part, tag_t wcs) {
+  Kora::SetTag(rm_part, &Kora::PART_attribute::m_wcs, Kora::PART_attribute::m_wcsAttId, wcs);
+}
+
+void RM_set_part_wcs_matrix(const Kora::RM_part& rm_part, tag_t matrix) {
+  Kora::SetTag(rm_part, &Kora::PART_attribute::m_wcsMatrix, Kora::PART_attribute::m_wcsMatrixAttId, matrix);
 }

@@ -1,21 +1,26 @@
 // Transfer data maps: preparing the sets of a selection by part, their dependents and
-// displayable objects, and the transfer of every set into a receiving part.
+// displayable objects, the receiving part's work coordinate system, and the transfer of every set
+// into a receiving part.
 #include <kora/curve_entities.h>
 #include <kora/error.h>
 #include <kora/feature_duals.h>
 #include <kora/group_walks.h>
 #include <kora/groups.h>
+#include <kora/legacy_commons.h>
 #include <kora/legacy_entity_data.h>
 #include <kora/part.h>
+#include <kora/part_load.h>
 #include <kora/part_structure.h>
 #include <kora/reference_entities.h>
 #include <kora/rm.h>
+#include <kora/rm_entity_header.h>
 #include <kora/sketcher.h>
 #include <kora/update_log.h>
 #include <kora/xfer.h>
 #include <kora/xfer_map.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -141,10 +146,49 @@ void XFER_copy_display_data(tag_t from_part, tag_t to_part) {
 #undef KORA_XFER_COPY_COLOR
 }
 
-std::vector<tag_t> XFER_transfer_all_xfer_sets(XFER_data_map_s* map, tag_t to_part, int declash, int operation) {
+void XFER_reset_wcs(tag_t from_part, tag_t to_part) {
+  if (!PART_is_part(to_part)) {
+    ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "Tag %u is not a loaded part", to_part);
+  }
+  double origin[3] = {0.0, 0.0, 0.0};
+  double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t from = WCS_ask_tag_of_part(from_part);
+  if (from != NULL_TAG && CSYS_is_csys(from)) {
+    ES_ask_csys_origin(from, origin);
+    ES_ask_matrix_values_of_entity(from, frame);
+    const int from_units = PART_ask_units(from_part), to_units = PART_ask_units(to_part);
+    if (from_units != to_units) {
+      const double factor = from_units == PART_UNITS_INCH ? 25.4 : 1.0 / 25.4;
+      for (double& c : origin) c *= factor;
+    }
+  }
+  const tag_t own = WCS_ask_tag_of_part(to_part);
+  if (own != NULL_TAG && CSYS_is_csys(own) && PART_ask_part_of_object(own) == to_part) {
+    CSYS_edit(own, origin, frame);
+    WCS__set_matrix_tag_of_part(to_part, RM_ask_entity_matrix(own));
+    return;
+  }
+  const tag_t csys = CSYS_create(to_part, origin, frame);
+  WCS_set_tag_of_part(to_part, csys);
+  WCS__set_matrix_tag_of_part(to_part, RM_ask_entity_matrix(csys));
+}
+
+void XFER_get_wcs_array_for_part(tag_t part, tag_t wcs_array[2]) {
+  wcs_array[0] = WCS_ask_tag_of_part(part);
+  wcs_array[1] = WCS__ask_matrix_tag_of_part(part);
+}
+
+std::vector<tag_t> XFER_transfer_all_xfer_sets(XFER_data_map_s* map, tag_t to_part, const tag_t from_wcs[2],
+                                               const tag_t to_wcs[2], int declash, int operation) {
   (void)declash;
   (void)operation;
   if (map == nullptr) ERROR_raise(__FILE__, __LINE__, XFER_ERR_BAD_MAP, "No transfer data map");
+  std::map<tag_t, tag_t> equivalents;
+  for (int i = 0; i < 2; ++i) {
+    if (from_wcs != nullptr && to_wcs != nullptr && from_wcs[i] != NULL_TAG && to_wcs[i] != NULL_TAG) {
+      equivalents[from_wcs[i]] = to_wcs[i];
+    }
+  }
   std::vector<tag_t> arrived;
   for (const auto& set : map->sets) {
     bool left_out = false;
@@ -152,7 +196,7 @@ std::vector<tag_t> XFER_transfer_all_xfer_sets(XFER_data_map_s* map, tag_t to_pa
     const std::vector<tag_t> dependents = Dependents(*set, &left_out);
     objects.insert(objects.end(), dependents.begin(), dependents.end());
     // A move leaves the sources to its caller, who deletes them once the target is complete.
-    const std::vector<tag_t> done = XFER_copy_objects(objects, to_part, nullptr);
+    const std::vector<tag_t> done = XFER_copy_objects_with_equivalents(objects, to_part, nullptr, equivalents);
     arrived.insert(arrived.end(), done.begin(), done.end());
   }
   return arrived;

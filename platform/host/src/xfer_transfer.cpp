@@ -106,8 +106,12 @@ tag_t SourcePart(const std::vector<tag_t>& objects, tag_t to_part) {
 struct Transfer {
   OM_traverse_data_s walk;
   std::optional<XferData> data;
-  Transfer(const std::vector<tag_t>& objects, tag_t to_part) {
+  Transfer(const std::vector<tag_t>& objects, tag_t to_part, const std::map<tag_t, tag_t>* equivalents = nullptr) {
     const tag_t from_part = SourcePart(objects, to_part);
+    // What the receiving part has an equivalent of is never taken.
+    if (equivalents != nullptr) {
+      for (const auto& [original, equivalent] : *equivalents) walk.taken.insert(original);
+    }
     for (tag_t tag : objects) Take(&walk, tag, to_part);
     if (!walk.order.empty()) data.emplace(from_part);
   }
@@ -168,12 +172,19 @@ Object* OM_lookup_in_map(const OM_xfer_data_s* xfer, const Object* original) {
 
 std::vector<tag_t> XFER_copy_objects(const std::vector<tag_t>& objects, tag_t to_part,
                                      Kora::Part::BaseXferAppData* app_data) {
-  Transfer transfer(objects, to_part);
+  return XFER_copy_objects_with_equivalents(objects, to_part, app_data, {});
+}
+
+std::vector<tag_t> XFER_copy_objects_with_equivalents(const std::vector<tag_t>& objects, tag_t to_part,
+                                                      Kora::Part::BaseXferAppData* app_data,
+                                                      const std::map<tag_t, tag_t>& equivalents) {
+  Transfer transfer(objects, to_part, &equivalents);
   if (!transfer.data) return {};
   Manager& m = Manager::Get();
   OM_traverse_data_s& walk = transfer.walk;
   OM_xfer_data_s* xfer = &transfer.data->xfer;
   xfer->app_data = app_data;
+  xfer->object_map.insert(equivalents.begin(), equivalents.end());
   TakeRecordReferences(&walk, xfer, to_part);
   // An entity's records are copied with it, never as an object of their own.
   std::vector<tag_t> originals;

@@ -2,6 +2,7 @@
 // copies in both directions with their older record layouts, a round trip through the part's
 // filed objects, and the conversion of calculator registers and functions into expressions.
 #include <es_parameters.h>
+#include <kora/context.h>
 #include <kora/error.h>
 #include <kora/kanji.h>
 #include <kora/legacy_commons.h>
@@ -148,6 +149,19 @@ TEST_F(Parameters, AcomRoundTripsItsBlockThroughThePart) {
   EXPECT_NE(WCS_ask_tag(), wcs);
   EXPECT_EQ(PART_ask_part_of_object(WCS_ask_tag()), copy);
   EXPECT_EQ(PART_ask_part_of_object(WCS__ask_matrix_tag()), copy);
+  // Each part keeps its own: loading the copy left the first part's as it was.
+  EXPECT_EQ(WCS_ask_tag_of_part(part_), wcs);
+  EXPECT_EQ(WCS__ask_matrix_tag_of_part(part_), matrix);
+  // The copy's object writes the copy's, also while another part is at work.
+  CONTEXT_set_work_part_quiet(part_);
+  const tag_t other_wcs = NewEntity(copy);
+  WCS_set_tag_of_part(copy, other_wcs);
+  Param(copy_acom)->UpdateEntityFromCommon();
+  tag_t written[3] = {NULL_TAG, NULL_TAG, NULL_TAG};
+  const int first = 1, three = 3;
+  rm404(&copy_acom, &kTagKey, &first, &three, written);
+  EXPECT_EQ(written[2], other_wcs);
+  EXPECT_EQ(written[0], WCS__ask_matrix_tag_of_part(copy));
 }
 
 TEST_F(Parameters, AcomOlderLayoutsGainTheirItems) {
@@ -179,7 +193,7 @@ TEST_F(Parameters, AcomRefusesOccurrencesAndOtherPartsAndKeepsTheActiveFilter) {
   acom_object->SetActiveFilter("Solids");
   EXPECT_EQ(acom_object->GetActiveFilter(), "Solids");
   const tag_t other = NewPart("acom_other", PART_UNITS_MM);
-  WCS_set_tag(NewEntity(other));
+  WCS_set_tag_of_part(part_, NewEntity(other));
   try {
     acom_object->UpdateEntityFromCommon();
     ADD_FAILURE();

@@ -7,6 +7,7 @@
 #include <kora/cm_modelling.h>
 #include <kora/es_entity_display.h>
 #include <kora/export_services.h>
+#include <kora/legacy_commons.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/part.h>
@@ -16,6 +17,7 @@
 #include <kora/part_previews.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
+#include <kora/rm_entity_header.h>
 #include <kora/rm_records.h>
 #include <kora/sketcher.h>
 #include <kora/ui_dialogs.h>
@@ -207,16 +209,31 @@ TEST_F(ExportToFile, UndoingTheExportEmptiesTheClipboard) {
 TEST_F(ExportToFile, ExportsToAFileCopyOrMove) {
   const std::string copy_file = FileName("copied.prt");
   const tag_t a = Line({0, 0, 0}, {1, 0, 0}), b = Point(0, 0, 2);
-  // The modeller's switch of the work part goes with the objects, and is saved with the new part.
+  // The modeller's switch of the work part goes with the objects, and is saved with the new part;
+  // so does a coordinate system of its own where the work part's is.
   PART_ask_cm_part_of_part(part_)->SetAssociativityOff(true);
+  const double wcs_origin[3] = {10, 0, 0}, wcs_frame[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const tag_t work_wcs = CSYS_create(part_, wcs_origin, wcs_frame);
+  WCS_set_tag(work_wcs);
+  WCS__set_matrix_tag(RM_ask_entity_matrix(work_wcs));
   Export({a, b}, copy_file.c_str(), false, false, true);
   EXPECT_NE(TAG_ask_pointer_of_tag(a), nullptr);
   EXPECT_FALSE(PART_is_part_loaded_tol(copy_file.c_str())) << "the saved part is unloaded";
+  EXPECT_EQ(WCS_ask_tag(), work_wcs);
   tag_t opened = NULL_TAG;
   ASSERT_EQ(PART_open(copy_file.c_str(), &opened), 0) << PART_FILES_ask_last_failure().message;
   EXPECT_EQ(EntitiesOfType(opened, 3).size(), 1u);
   EXPECT_EQ(EntitiesOfType(opened, 2).size(), 1u);
   EXPECT_TRUE(PART_ask_cm_part_of_part(opened)->AssociativityOff());
+  const tag_t opened_wcs = WCS_ask_tag_of_part(opened);
+  ASSERT_TRUE(CSYS_is_csys(opened_wcs));
+  EXPECT_EQ(PART_ask_part_of_object(opened_wcs), opened);
+  double origin[3] = {0, 0, 0}, frame[9] = {};
+  ES_ask_csys_origin(opened_wcs, origin);
+  ES_ask_matrix_values_of_entity(opened_wcs, frame);
+  EXPECT_EQ(std::vector<double>(origin, origin + 3), std::vector<double>(wcs_origin, wcs_origin + 3));
+  EXPECT_EQ(std::vector<double>(frame, frame + 9), std::vector<double>(wcs_frame, wcs_frame + 9));
+  EXPECT_EQ(WCS__ask_matrix_tag_of_part(opened), RM_ask_entity_matrix(opened_wcs));
   PART_close(opened);
   CONTEXT_set_work_part(part_);
 

@@ -149,11 +149,19 @@ extern OM::ClassIdentifier ES_base_parameterClassId;
 }  // namespace Kora
 
 // ---- Host services the parameter objects use -----------------------------------------------------
-// The work coordinate system and its matrix (NULL_TAG when none).
+// The work coordinate system and its matrix (NULL_TAG when none). Each part has its own, kept and
+// filed with the part (undoable); these calls mean the work part's. Without a work part the
+// answers are NULL_TAG, clearing does nothing and setting a tag raises PART_ERR_NOT_A_PART.
 tag_t WCS_ask_tag();
 void WCS_set_tag(tag_t wcs);
 tag_t WCS__ask_matrix_tag();
 void WCS__set_matrix_tag(tag_t matrix);
+// The same of a given part (the answers NULL_TAG for a tag that is no loaded part, which setting
+// raises as PART_ERR_NOT_A_PART).
+tag_t WCS_ask_tag_of_part(tag_t part);
+void WCS_set_tag_of_part(tag_t part, tag_t wcs);
+tag_t WCS__ask_matrix_tag_of_part(tag_t part);
+void WCS__set_matrix_tag_of_part(tag_t part, tag_t matrix);
 // The host's number tolerance (1e-10 unless set).
 double EQ_ask_number_tolerance();
 void EQ_set_number_tolerance(double tolerance);

@@ -29,11 +29,15 @@ class PART_attribute : public RM_entity {
   bool m_containsProductInterface = false;
   bool m_sketchObjectCopy = false;  // the part was made to hold copies of sketch objects
   bool m_associativityOff = false;  // the modeller's switch: the part is modelled without associativity
+  tag_t m_wcs = NULL_TAG;           // the part's work coordinate system (a coordinate system entity)
+  tag_t m_wcsMatrix = NULL_TAG;     // and its orientation matrix
   static OM::AttributeId m_infoUnitsAttId;
   static OM::AttributeId m_weightDataFlagsAttId;
   static OM::AttributeId m_containsProductInterfaceAttId;
   static OM::AttributeId m_sketchObjectCopyAttId;
   static OM::AttributeId m_associativityOffAttId;
+  static OM::AttributeId m_wcsAttId;
+  static OM::AttributeId m_wcsMatrixAttId;
 };
 
 extern OM::ClassIdentifier PART_attributeClassId;
@@ -75,3 +79,8 @@ void RM_set_part_contains_product_interface(const Kora::RM_part& rm_part, bool c
 // The modeller's associativity switch of the part (CM_part_s), undoable and filed; false until set.
 bool RM_ask_part_associativity_off(const Kora::RM_part& rm_part);
 void RM_set_part_associativity_off(const Kora::RM_part& rm_part, bool off);
+// The part's work coordinate system and its matrix (NULL_TAG until set; a deleted one reads as
+// NULL_TAG), undoable and filed; setting writes only what changes.
+void RM_ask_part_wcs(const Kora::RM_part& rm_part, tag_t* wcs, tag_t* matrix);
+void RM_set_part_wcs(const Kora::RM_part& rm_part, tag_t wcs);
+void RM_set_part_wcs_matrix(const Kora::RM_part& rm_part, tag_t matrix);

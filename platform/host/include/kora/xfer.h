@@ -122,3 +122,9 @@ Kora::OM::Object* OM_lookup_in_map(const OM_xfer_data_s* xfer, const Kora::OM::O
 // left out. PART_ERR_NOT_A_PART for a receiving tag that is no part.
 std::vector<tag_t> XFER_copy_objects(const std::vector<tag_t>& objects, tag_t to_part,
                                      Kora::Part::BaseXferAppData* app_data);
+// XFER_copy_objects where the receiving part already has its own equivalent of some objects of the
+// source part (original -> equivalent; its work coordinate system): those are not copied, and
+// the copies' attributes and records that name an original name its equivalent.
+std::vector<tag_t> XFER_copy_objects_with_equivalents(const std::vector<tag_t>& objects, tag_t to_part,
+                                                      Kora::Part::BaseXferAppData* app_data,
+                                                      const std::map<tag_t, tag_t>& equivalents);

@@ -66,11 +66,23 @@ void XFER_delete_map(XFER_data_map_s* map);
 int XFER_merge_sketch_and_tol_data(const XFER_set_s* set, tag_t to_part);
 // Copies the display data kept with a part (its sketch colours) to another part.
 void XFER_copy_display_data(tag_t from_part, tag_t to_part);
+// Gives the receiving part a work coordinate system of its own at the place and in the orientation
+// of the source part's (the absolute frame when the source has none; the origin converted to the
+// receiving part's units): its own coordinate system, edited again on a later reset, becomes the
+// receiving part's. PART_ERR_NOT_A_PART for a receiving tag that is no part.
+void XFER_reset_wcs(tag_t from_part, tag_t to_part);
+// The part's work coordinate system as a transfer names it: {coordinate system, its matrix}
+// (NULL_TAG for what it lacks).
+void XFER_get_wcs_array_for_part(tag_t part, tag_t wcs_array[2]);
+
 // Copies every set's objects with their dependents into the part (objects already there are left
 // out). For a move (PART_transfer_move) the sources stay until the caller deletes them, once
-// the receiving part is complete, so that a failure on the way loses nothing. `declash` is the
-// host's name-clash mode, passed through. Answers the copies, in order.
-std::vector<tag_t> XFER_transfer_all_xfer_sets(XFER_data_map_s* map, tag_t to_part, int declash, int operation);
+// the receiving part is complete, so that a failure on the way loses nothing. The source's work
+// coordinate system (`from_wcs`, either tag may be NULL_TAG) is never copied: what names it names
+// the receiving part's (`to_wcs`) instead. `declash` is the host's name-clash mode, passed through.
+// Answers the copies, in order.
+std::vector<tag_t> XFER_transfer_all_xfer_sets(XFER_data_map_s* map, tag_t to_part, const tag_t from_wcs[2],
+                                               const tag_t to_wcs[2], int declash, int operation);
 
 // Copies the objects into the part (XFER_copy_objects) and moves the copies by the transform
 // (sixteen doubles by rows, translation in the last column; a rigid motion for arcs and conics):
