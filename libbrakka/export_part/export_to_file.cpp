@@ -41,8 +41,6 @@ constexpr const char* kExportMarkName = "Export to file";
 constexpr int kGroupType = 15;
 constexpr int kSolidType = 70;
 constexpr int kDeclashMode = 2;
-// Statuses of the preparation that leave the map usable.
-constexpr int kFullLoadFailed = 641079;
 
 bool RejectEveryError(int, const std::vector<tag_t>&) { return false; }
 
@@ -311,8 +309,11 @@ void ExportUtils::CreateXferMap(OM::Set* objects, PART_transfer_operation_t oper
   }
   const int selected = objects != nullptr ? OM_sizeof_set(objects) : 0;
   const bool only_dependents = selected > 0 && dependents != nullptr && OM_sizeof_set(dependents) == selected;
-  const bool tolerated = *status == 0 || *status == kFullLoadFailed || *status == XFER_ERR_PREPARE_REFUSED;
-  if (!prepare_refused && !prepare_needed && tolerated && !only_dependents) return;
+  // Only a preparation that ran to its end leaves a map to transfer. A part of the selection that
+  // could not be read completely (XFER_ERR_FULL_LOAD_FAILED) leaves the preparation undone, and so
+  // fails as one that could not be prepared: a transfer, worse a move, must not run on what the
+  // part had not read.
+  if (!prepare_refused && !prepare_needed && *status == 0 && !only_dependents) return;
   CleanUpDataMap(map);
   if (prepare_refused) {
     *status = 0;

@@ -78,6 +78,7 @@ int XFER_prepare_data_map(const Kora::OM::Set* objects, XFER_parametrics_mode_e,
       refused.push_back(t);
     } else {
       if (UPDATE_is_object_logged_to_delete(t)) return XFER_ERR_PREPARE_REFUSED;
+      if (!PART_is_part_fully_loaded(PART_ask_part_of_object(t))) return XFER_ERR_FULL_LOAD_FAILED;
       kept.push_back(t);
     }
   }

@@ -315,6 +315,30 @@ TEST_F(ExportToFile, ThePartsOfASelectionAreReadCompletelyBeforeTheyArePrepared)
   EXPECT_TRUE(PART_is_part_fully_loaded(part_));
 }
 
+// A part whose full load stops short cannot give its objects: the export fails as a selection
+// that could not be prepared, before anything is made.
+TEST_F(ExportToFile, APartThatCannotBeReadCompletelyIsNotPrepared) {
+  const tag_t point = Point(1, 2, 3);
+  PART_set_fully_loaded(part_, false);
+  const CALLBACK_registered_fn_s stop_short = CALLBACK_add_function(
+      PART_fully_loaded_reason,
+      [](int, const void* data, void*) { PART_set_fully_loaded(*static_cast<const tag_t*>(data), false); }, nullptr);
+  Kora::OM::Set* selection = Selection({point});
+  Kora::OM::Set* dependents = OM_create_tag_set();
+  XFER_data_map_s* map = nullptr;
+  int rule = EXPORT_XFER_RULE_ASK, status = -1;
+  EXPECT_EQ(
+      ErrorCodeOf([&] { ExportUtils::CreateXferMap(selection, PART_transfer_move, &map, dependents, &rule, &status); }),
+      EXPORT_PART_ERR_PREPARE_FAILED);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(map, nullptr);
+  EXPECT_NE(TAG_ask_pointer_of_tag(point), nullptr);
+  CALLBACK_remove_function(stop_short);
+  PART_set_fully_loaded(part_, true);
+  OM_delete_object(selection);
+  OM_delete_object(dependents);
+}
+
 // Selected faces go to the direct-modelling library as the work part's own faces only where they
 // are shown through the work occurrence.
 TEST_F(ExportToFile, FacesOfTheWorkOccurrenceAreHandedOffAsTheWorkPartsOwn) {

@@ -11,6 +11,7 @@
 
 constexpr int XFER_ERR_NOT_TRANSFERABLE = 641074;       // objects that are no entities of a part, or occurrences
 constexpr int PART_warn_objects_not_exported = 641075;  // objects left out of an export
+constexpr int XFER_ERR_FULL_LOAD_FAILED = 641079;       // a part of the selection is not loaded completely
 constexpr int XFER_ERR_PREPARE_REFUSED = 1440005;       // the selection holds objects logged for deletion
 constexpr int XFER_ERR_BAD_MAP = 641076;                // a null map or set
 
@@ -42,7 +43,10 @@ using XFER_error_cb_t = bool (*)(int code, const std::vector<tag_t>& objects);
 // parts added to it). An occurrence, a part, or a tag that is no live entity of a part cannot be
 // transferred: the callback is asked with XFER_ERR_NOT_TRANSFERABLE, and a false answer (or no
 // callback) ends the preparation with that code, the map as it was. An object logged for deletion
-// refuses the preparation (XFER_ERR_PREPARE_REFUSED, the map as it was). Answers 0 otherwise.
+// refuses the preparation (XFER_ERR_PREPARE_REFUSED, the map as it was); an object of a part that is
+// still loaded only partially (its full load did not complete) ends it with
+// XFER_ERR_FULL_LOAD_FAILED, the map as it was: what the part has not read cannot go with it.
+// Answers 0 otherwise.
 int XFER_prepare_data_map(const Kora::OM::Set* objects, XFER_parametrics_mode_e parametrics,
                           XFER_exp_mode_e expressions, int unused1, bool sketch_only, int unused2,
                           XFER_error_cb_t error_cb, XFER_data_map_s** map, XFER_part_to_tag_map_map* part_tags,
