@@ -125,6 +125,16 @@ struct LVTRANS_module_interface {
   int (*prepare)();
 };
 
+// What the library offers the module: a module that exports "LVTRANS_register_library_callbacks"
+// (of the type below) is given this record each time the library loads it, and may keep the
+// pointer while it is loaded. The module needs no link to the library for it.
+struct LVTRANS_library_callbacks_s {
+  // Appends the objects to translate for an augmented data part (its promoted bodies standing for
+  // its source's objects, the sources themselves with keep_sources, then its own objects).
+  void (*get_augmentedpart_contents)(tag_t part, bool keep_sources, std::vector<tag_t>* objects);
+};
+using LVTRANS_register_library_callbacks_fn_t = void (*)(const LVTRANS_library_callbacks_s* callbacks);
+
 // ---- Bridge entry points ---------------------------------------------------------------------
 BRAKKA_EXPORT int LVTRANS_QK_set_motion_options(LVTRANS_tessConfigOption_t option, bool on);
 BRAKKA_EXPORT int LVTRANS_QK_get_motion_options(LVTRANS_tessConfigOption_t option);

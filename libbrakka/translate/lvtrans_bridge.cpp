@@ -13,6 +13,7 @@
 #include <kora/sm.h>
 #include <kora/timer.h>
 #include <kora/undo.h>
+#include <lvtrans_gendex.h>
 
 #include "translate/lvtrans_bridge_internal.h"
 
@@ -46,6 +47,13 @@ const LVTRANS_module_interface* LoadTable() {
   if (table == nullptr) {
     ERROR_raise(__FILE__, __LINE__, LDR_ERR_ENTRY_POINT_FAILED,
                 "Module lvtrans gave no interface table for version %d", LVTRANS_INTERFACE_VERSION);
+  }
+  // A module that asks for them gets what it may call back: it links nothing of the library.
+  void* registration = nullptr;
+  if (LDR_find_symbol(module, "LVTRANS_register_library_callbacks", &registration) == LDR_OK &&
+      registration != nullptr) {
+    static const LVTRANS_library_callbacks_s callbacks{LVTRANS_QK_Gendex_get_augmentedpart_contents};
+    reinterpret_cast<LVTRANS_register_library_callbacks_fn_t>(registration)(&callbacks);
   }
   return table;
 }

@@ -136,6 +136,18 @@ IBasicPartService* ServiceFactory::GetBasicPartService() {
   return &service;
 }
 
+tag_t Kora::DataManagement::PART_find_loaded_part_of_object(const std::shared_ptr<IPlmObject>& object) {
+  if (object == nullptr) return NULL_TAG;
+  for (const tag_t part : PART_ask_parts()) {
+    const char* file = PART_ask_filename_of_part(part);
+    if (file == nullptr || *file == '\0') continue;
+    if (ServiceFactory::GetBasicPartService()->GetPartIdentifier(Kora::UString(file)).GetPartObject() == object) {
+      return part;
+    }
+  }
+  return NULL_TAG;
+}
+
 void QKMGR_remove_database_file(const char* spec) {
   if (spec != nullptr) HeldFiles().erase(spec);
 }

@@ -7,6 +7,7 @@
 #include <gemkor/qw_session.h>
 #include <kora/assy.h>
 #include <kora/attr.h>
+#include <kora/dm_services.h>
 #include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/part.h>
@@ -16,6 +17,7 @@
 #include <lcxml/lcxml.h>
 #include <lcxml/lcxml_export.h>
 #include <lvtrans.h>
+#include <lvtrans_save.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -448,6 +450,75 @@ void DeleteVjkEntities(const LVTRANS_vjk_list_t& entities) {
   for (VjkRefCounted* entity : entities) delete entity;
 }
 
+// What the library gave the module when it loaded it; kept across the tests' resets, as the
+// library gives it only when it loads the module.
+LVTRANS_library_callbacks_s& Library() {
+  static LVTRANS_library_callbacks_s callbacks{};
+  return callbacks;
+}
+
+// The JT name of a part's translation when the caller names none: its file's base name, else its
+// own name.
+std::string DefaultJtName(tag_t part) {
+  const char* file = PART_is_part(part) ? PART_ask_filename_of_part(part) : nullptr;
+  if (file != nullptr && *file != '\0') return std::filesystem::path(file).stem().string();
+  return PART_is_part(part) ? PART_ask_name(part) : "";
+}
+
+// An augmented part is translated from what the library says it takes: its promoted bodies, the
+// sources with keep_sources, its own objects. Into FOLDER/JTNAME.jt (the JT name the default when
+// empty, and answered in `jt_name`); false when the library gave no way to ask, or the file
+// cannot be written.
+bool TranslateAugmentedContents(const char* call, tag_t part, bool keep_sources, const char* folder,
+                                Kora::UString* jt_name, size_t* n_objects = nullptr) {
+  if (Library().get_augmentedpart_contents == nullptr || !PART_is_part(part)) return false;
+  std::vector<tag_t> objects;
+  Library().get_augmentedpart_contents(part, keep_sources, &objects);
+  if (n_objects != nullptr) *n_objects = objects.size();
+  std::string name = jt_name != nullptr ? jt_name->utf8_str() : "";
+  if (name.empty()) name = DefaultJtName(part);
+  if (jt_name != nullptr) *jt_name = Kora::UString(name);
+  State().calls += std::string(call) + " " + name + " objects " + std::to_string(objects.size()) + " keep " +
+                   (keep_sources ? "1" : "0") + "\n";
+  std::vector<tag_t> models;
+  for (const tag_t object : objects) AddFacetModelsOf(object, &models);
+  const std::filesystem::path file = OutputFile(folder, name);
+  RecordTranslation(part, file.string());
+  return WriteJtFile(file, Unplaced(models)) == 0;
+}
+
+// Slot 27: the flag keeps the source objects; the text is the output folder.
+bool TranslateAugmentedPart(tag_t part, bool keep_sources, const char* folder, Kora::UString* jt_name,
+                            const char* /*config_file*/, void* /*context*/) {
+  return TranslateAugmentedContents("translate_augmentedpart", part, keep_sources, folder, jt_name);
+}
+
+// Slot 28: on save the promoted bodies stand for their sources, which are never kept.
+bool TranslateAugmentedPartOnSave(tag_t part, const char* folder, Kora::UString* jt_name, const char* /*config_file*/,
+                                  void* /*context*/) {
+  return TranslateAugmentedContents("translate_augmentedpart_onsave", part, false, folder, jt_name);
+}
+
+// Slot 29: a save's processing of an augmented part: the folder (`first`, the part file's folder
+// when empty) and the JT name (`second`) go in and come back as used; a translation record learns
+// when nothing was translated.
+void ProcessAugmentedPart(tag_t part, QKTOLV::qktolv_data_s* data, Kora::UString* first, Kora::UString* second) {
+  std::string folder = first != nullptr ? first->utf8_str() : "";
+  if (folder.empty() && PART_is_part(part)) {
+    folder = std::filesystem::path(PART_ask_filename_of_part(part)).parent_path().string();
+  }
+  if (first != nullptr) *first = Kora::UString(folder);
+  size_t n_objects = 0;
+  const bool written =
+      TranslateAugmentedContents("process_augmentedpart", part, false, folder.c_str(), second, &n_objects);
+  if (data != nullptr) data->nothing_translated = !written || n_objects == 0;
+}
+
+// Slot 30: the loaded part data management holds as the object.
+tag_t FindAugmentedPartTag(std::shared_ptr<Kora::DataManagement::IPlmObject> object) {
+  return Kora::DataManagement::PART_find_loaded_part_of_object(object);
+}
+
 // Kernel failures while the translator works go into its error report (when one is started),
 // not to the host: every preparation registers this handler and leaves it registered.
 QW_ERROR_code_t ReportKernelFailure(const QW_ERROR_sf_s* error, QW_LOGICAL_t) {
@@ -469,13 +540,20 @@ const LVTRANS_module_interface kInterface = {
     nullptr, Translate, TranslateRefset, TranslateObject, ExportMotion, SetMotionOption, GetMotionOption, nullptr,
     ReadConfigFile, SaveConfigFile, GetConfigOption, NoRecord, UpdateConfigOption, NoRecord, Nothing, Nothing,
     PolycadAndLcxmlOption, CheckConfigObject, StartErrorReporter, StopErrorReporter, Update, ReportMessage, CheckForVismerge,
-    LayerVisibility, GenerateLcxml, Nothing, ExportDesignFeatures, {nullptr, nullptr, nullptr, nullptr},
+    LayerVisibility, GenerateLcxml, Nothing, ExportDesignFeatures,
+    {reinterpret_cast<void*>(&TranslateAugmentedPart), reinterpret_cast<void*>(&TranslateAugmentedPartOnSave),
+     reinterpret_cast<void*>(&ProcessAugmentedPart), reinterpret_cast<void*>(&FindAugmentedPartTag)},
     GenerateOsFileName, Nothing, NoRecord, CreateTriStripSets, DeleteVjkEntities, Prepare};
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void* LVTRANS_init_module(int interface_version) {
   return interface_version == LVTRANS_INTERFACE_VERSION ? const_cast<LVTRANS_module_interface*>(&kInterface) : nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) void LVTRANS_register_library_callbacks(
+    const LVTRANS_library_callbacks_s* callbacks) {
+  Library() = callbacks != nullptr ? *callbacks : LVTRANS_library_callbacks_s{};
 }
 
 // How often the per-use preparation ran, and a fresh configuration (tests).

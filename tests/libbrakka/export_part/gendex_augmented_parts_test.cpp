@@ -10,7 +10,10 @@
 #include <kora/prom.h>
 #include <lvtrans.h>
 #include <lvtrans_gendex.h>
+#include <lvtrans_save.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -197,13 +200,81 @@ TEST_F(GendexAugmentedParts, EntriesForwardToTheModulesSlots) {
   g_calls.kept.reset();
 }
 
+void* InitModuleWithoutSlots(int) {
+  static LVTRANS_module_interface table = [] {
+    LVTRANS_module_interface t{};
+    t.prepare = Prepare;
+    return t;
+  }();
+  return &table;
+}
+
 TEST_F(GendexAugmentedParts, AModuleWithoutTheSlotsIsNeverCalledThrough) {
-  // The stand-in module offers no augmented-part operations.
+  LDR_register_builtin_module("lvtrans", {{"LVTRANS_init_module", reinterpret_cast<void*>(&InitModuleWithoutSlots)}});
   Kora::UString text("before");
   EXPECT_FALSE(LVTRANS_QK_Gendex_translate_augmentedpart(augmented_, true, "job", &text, "x", nullptr));
   EXPECT_EQ(LVTRANS_QK_Gendex_FindAugmentedPartTag(nullptr), NULL_TAG);
   EXPECT_STREQ(text.c_str(), "before");
   EXPECT_NE(SYSLOG_ask_contents().find("no augmented-part slot 27"), std::string::npos);
+}
+
+// The stand-in module translates an augmented part from the contents the library gives it back,
+// and finds a loaded part by its data-management object.
+TEST_F(GendexAugmentedParts, TheModuleTranslatesTheContentsTheLibraryGivesIt) {
+  AddSource();
+  ASSERT_EQ(LVTRANS_QK_update_config_option("useRefsets", "ALL"), 0);
+  std::vector<tag_t> expected_kept, expected;
+  LVTRANS_QK_Gendex_get_augmentedpart_contents(augmented_, true, &expected_kept);
+  LVTRANS_QK_Gendex_get_augmentedpart_contents(augmented_, false, &expected);
+  ASSERT_GT(expected_kept.size(), expected.size());
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gendex_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  PART_set_filename_of_part(augmented_, (dir / "wheel_aug.prt").c_str());
+  const auto calls = [] {
+    return std::string(translate_test::ModuleSymbol<const char* (*)()>("LVTRANS__ask_calls")());
+  };
+
+  Kora::UString name;
+  EXPECT_TRUE(LVTRANS_QK_Gendex_translate_augmentedpart(augmented_, true, dir.c_str(), &name, nullptr, nullptr));
+  EXPECT_STREQ(name.c_str(), "wheel_aug") << "an empty name becomes the part file's";
+  EXPECT_TRUE(std::filesystem::exists(dir / "wheel_aug.jt"));
+  EXPECT_NE(
+      calls().find("translate_augmentedpart wheel_aug objects " + std::to_string(expected_kept.size()) + " keep 1\n"),
+      std::string::npos)
+      << calls();
+  Kora::UString saved("on_save");
+  EXPECT_TRUE(LVTRANS_QK_Gendex_translate_augmentedpart_onsave(augmented_, dir.c_str(), &saved, nullptr, nullptr));
+  EXPECT_TRUE(std::filesystem::exists(dir / "on_save.jt"));
+  EXPECT_NE(
+      calls().find("translate_augmentedpart_onsave on_save objects " + std::to_string(expected.size()) + " keep 0\n"),
+      std::string::npos)
+      << calls();
+  // Processing for a save: the part's folder and name when none are given, and the record told
+  // that something was translated.
+  QKTOLV::qktolv_data_s data{};
+  data.nothing_translated = true;
+  Kora::UString folder, leaf;
+  LVTRANS_QK_Gendex_ProcessAugmentedPart(augmented_, &data, &folder, &leaf);
+  EXPECT_EQ(std::filesystem::path(folder.utf8_str()), dir);
+  EXPECT_STREQ(leaf.c_str(), "wheel_aug");
+  EXPECT_FALSE(data.nothing_translated);
+  EXPECT_NE(calls().find("process_augmentedpart wheel_aug objects " + std::to_string(expected.size())),
+            std::string::npos)
+      << calls();
+  // A part with no contents to ask for is no augmented part: nothing is translated.
+  EXPECT_FALSE(LVTRANS_QK_Gendex_translate_augmentedpart(NULL_TAG, true, dir.c_str(), &name, nullptr, nullptr));
+
+  // The part of a data-management object: the loaded part whose file it is the object of.
+  const std::string spec = "@DB/WHEEL/A";
+  DM_SERVICES_add_object(spec.c_str(), "");
+  PART_set_filename_of_part(augmented_, spec.c_str());
+  EXPECT_EQ(LVTRANS_QK_Gendex_FindAugmentedPartTag(DM_SERVICES_find_object(spec.c_str(), "")), augmented_);
+  EXPECT_EQ(LVTRANS_QK_Gendex_FindAugmentedPartTag(
+                std::make_shared<Kora::DataManagement::IPlmObject>(Kora::UString("other"), Kora::UString())),
+            NULL_TAG);
+  EXPECT_EQ(LVTRANS_QK_Gendex_FindAugmentedPartTag(nullptr), NULL_TAG);
+  DM_SERVICES_reset();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -128,6 +128,11 @@ std::shared_ptr<IRelation> PART_create_relation(tag_t part, int kind, const std:
                                                 bool flag1, bool flag2);
 void PART_remove_relation(tag_t part, const std::shared_ptr<IRelation>& relation);
 
+// The loaded part whose object `object` is: the part whose file the basic part service answers
+// that object for (PartIdentifier::GetPartObject). NULL_TAG for a null object or when no loaded
+// part has it.
+tag_t PART_find_loaded_part_of_object(const std::shared_ptr<IPlmObject>& object);
+
 }  // namespace Kora::DataManagement
 
 // ---- The stand-in's data management -------------------------------------------------------------
