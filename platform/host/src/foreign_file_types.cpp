@@ -1,6 +1,8 @@
 // The registry of foreign file types: formats with their function tables and trace tokens, and the
 // file types the kernel reads through QY streams, in one list in registration order.
 #include <kora/foreign_file_types.h>
+#include <kora/qkmgr.h>
+#include <kora/qkmgr_files.h>
 #include <kora/rdebug.h>
 #include <kora/sm.h>
 
@@ -162,6 +164,12 @@ int QY_ask_foreign_file_type(const char* fspec) {
 }
 
 int CFI_get_file_type_(const char* fspec) {
+  // A managed spec names no extension: the file data management holds under it is of the kind it
+  // was checked in as, and a part spec it holds no such file for names a part file.
+  if (fspec != nullptr && Kora::PDM::FileIdentifier(fspec).IsManaged()) {
+    const std::string extension = QKMGR__ask_held_file_extension(fspec);
+    return extension.empty() ? CFI_PART_FILE_TYPE : CFI_get_file_type_(("held" + extension).c_str());
+  }
   if (const int foreign = QY_ask_foreign_file_type(fspec); foreign != 0) return foreign;
   return fspec != nullptr && ExtensionOf(fspec) == "prt" ? CFI_PART_FILE_TYPE : 0;
 }

@@ -86,6 +86,12 @@ int QKMGR_check_in_database_file(const char* spec, const char* local_file) {
   return 0;
 }
 
+std::string QKMGR__ask_held_file_extension(const char* spec) {
+  if (spec == nullptr) return {};
+  const auto held = HeldFiles().find(spec);
+  return held != HeldFiles().end() ? held->second.extension : std::string();
+}
+
 bool QKMGR_is_qkmanager_part_spec(const char* text) { return text != nullptr && QKMGR_is_hookup_full_name(text); }
 
 bool QKMGR_is_jt_file_string(const char* spec) {

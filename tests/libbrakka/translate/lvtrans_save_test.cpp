@@ -6,8 +6,8 @@
 #include <kora/assy.h>
 #include <kora/attr.h>
 #include <kora/cfi.h>
-#include <kora/context.h>
 #include <kora/checksum_stream.h>
+#include <kora/context.h>
 #include <kora/dm_services.h>
 #include <kora/dm_translation.h>
 #include <kora/error.h>
@@ -16,6 +16,7 @@
 #include <kora/part.h>
 #include <kora/part_attribute.h>
 #include <kora/part_files.h>
+#include <kora/part_state.h>
 #include <kora/part_structure.h>
 #include <kora/pman.h>
 #include <kora/prom.h>
@@ -23,6 +24,7 @@
 #include <kora/refset.h>
 #include <kora/rm_lvdset.h>
 #include <kora/rm_records.h>
+#include <kora/sm.h>
 #include <kora/ui_status.h>
 #include <kora/undo.h>
 #include <lvtrans_save.h>
@@ -459,12 +461,23 @@ class LvtransFilingTest : public LvtransSaveTest {
     return LVTRANS_QK_save_lumivue_data(part_, OCC_find_ref_set_by_name(part_, "MODEL"), {Kora::UString("MODEL")},
                                         nullptr, false, true, nullptr, data);
   }
+  static std::string Shown(tag_t part) {
+    char* shown = PART_name_for_display(1, part);
+    const std::string text = shown != nullptr ? shown : "";
+    SM_free(shown);
+    return text;
+  }
   tag_t part_ = NULL_TAG;
 };
 
 TEST_F(LvtransFilingTest, ManagedPartFilesItsJtThroughImportOrTheTranslationService) {
-  // Without a translation record the JT file is imported as the revision's primary JT dataset.
+  // Without a translation record the JT file is imported as the revision's primary JT dataset. A
+  // managed part is a part file too: the user is told of the save.
+  UI_clear_status_history();
   ASSERT_TRUE(SaveModel(nullptr));
+  ASSERT_FALSE(UI_ask_status_history().empty());
+  EXPECT_EQ(UI_ask_status_history().front(), std::string("Saving JT data for part ") + Shown(part_));
+  EXPECT_EQ(UI_ask_status(), "");
   auto datasets = Datasets();
   ASSERT_EQ(datasets.count("4711_A"), 1u);
   EXPECT_TRUE(datasets["4711_A"].primary);

@@ -32,6 +32,10 @@ bool QKMGR__ask_held_file_date(const char* spec, date_s* date);
 // Every spec data management holds, in spec order.
 std::vector<std::string> QKMGR_ask_database_files();
 
+// The extension (with its dot) of the file data management holds under the managed spec, as it
+// was checked in: "" for a file it holds by name only or does not hold, and for null.
+std::string QKMGR__ask_held_file_extension(const char* spec);
+
 // Whether the text is a managed spec of a part file data management can hold (number and revision).
 bool QKMGR_is_qkmanager_part_spec(const char* text);
 // Whether the managed spec names a JT file data management holds: one checked in from a file whose
