@@ -117,7 +117,9 @@ void ExportFileBase::CreateTessConfigOptionFile() {
 
 void ExportFileBase::RunTranslation(int* mark, std::string* temp_directory) {
   int status = 0;
-  *mark = UNDO_QK_set_mark(UNDO_QK_invisible, kMarkName, &status);
+  // Visibility 1, as every mark of a translation is set; the mark is undone and deleted before
+  // the export returns, so the user never sees it.
+  *mark = UNDO_QK_set_mark(UNDO_QK_visible, kMarkName, &status);
   if (status != 0) ERROR_severe(__FILE__, __LINE__, status, "%s", ERROR_decode(status).c_str());
 
   std::string directory, name, base, translation_name;

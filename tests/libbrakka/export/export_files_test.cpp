@@ -467,6 +467,29 @@ TEST_F(ExportFiles, FilesOfASmallAssemblyReadBack) {
   mesh_readback::ExpectBox(found, AssemblyBox(), 1000.0);
 }
 
+// The export's own mark and the translation's are set with the one visibility value both are
+// given, the host's visible one; neither outlives the export.
+TEST_F(ExportFiles, TheExportsMarksAreSetVisibleAndGoWithTheExport) {
+  MakeAssembly();
+  static std::vector<std::string> visible;
+  visible.clear();
+  int id = 0;
+  ASSERT_EQ(UNDO_QK_register_misc_cb(
+                UNDO_QK_MISC_MARK_SET, UNDO_QK_ANY_MARK, UNDO_QK_visible,
+                [](int mark, void*) {
+                  visible.emplace_back(UNDO_QK_ask_mark_name(mark));
+                  return 0;
+                },
+                nullptr, &id),
+            0);
+  Kora::Lcxml::ConfigurationOptionsWavefrontObj millimetres;
+  ExportFileWavefrontObj to_obj(part_, {}, Kora::UString((out_ + "/marks.obj").c_str()), 0.1, 15.0, &millimetres,
+                                nullptr);
+  ExportLeavingNoTrace(to_obj);
+  UNDO_QK_unregister_misc_cb(id);
+  EXPECT_EQ(visible, (std::vector<std::string>{"ExportFile temp mark", "LVTRANS mark"}));
+}
+
 TEST_F(ExportFiles, FailuresReachTheCallerWithTheirCodesAndLeaveNoTrace) {
   MakeAssembly();
   Kora::Lcxml::ConfigurationOptionsIfc ifc;
