@@ -1,10 +1,13 @@
 // The work lists of a transform: objects collected once each into the entity, drafting and
 // container lists, the owners of faces beside them, and the expansion that puts the drafting
 // entities and containers into the entity list in the order the object transform needs.
+#include <es_solids.h>
 #include <groups.h>
 #include <kora/es_geom_entities.h>
+#include <kora/prom.h>
 #include <kora/rm.h>
 #include <kora/rm_records.h>
+#include <kora/selection.h>
 #include <kora/trans_ops.h>
 
 #include <vector>
@@ -90,7 +93,20 @@ void ExpandDrafting() {
 void s8007(tag_t* object) {
   if (s8008(object) != 0) return;
   lm_mkdone(*object);
-  const int type = RM_ask_entity_type(*object);
+  int type = 0, subtype = 0;
+  RM_ask_entity_type_and_subtype(*object, &type, &subtype);
+  // A promoted body is placed by the body it promotes: it is shown to the user and left out.
+  if (type == ES_SOLID_ENTITY_TYPE && PROM_is_object_a_promotion(*object)) {
+    if (subtype == ES_SOLID_SUBTYPE_BODY) {
+      const int highlight = 1;
+      gt30b(&highlight);
+      gt310(object);
+      gt30e();
+      return;
+    }
+    Append(kEntityList, *object);
+    return;
+  }
   switch (type) {
     case kDraftingBoundaryType:
     case kDraftingType:

@@ -7,6 +7,10 @@
 #include <gemkor/qw_query_ki.h>
 #include <gtest/gtest.h>
 #include <kora/located_entities.h>
+#include <kora/part.h>
+#include <kora/prom.h>
+#include <kora/reference_entities.h>
+#include <kora/selection.h>
 #include <kora/sm.h>
 #include <kora/undo.h>
 #include <move_object_options.h>
@@ -85,6 +89,22 @@ TEST_F(TransformSolids, FacesClaimedBodiesAndStretchesAreRefused) {
   Kora::Part::AskRoutingModuleRoot()->ClaimObject(body_, true);
   EXPECT_EQ(Transform(kShift, body_, TRANSFORM_MOVE), TRANSFORM_NOT_TRANSFORMABLE);
   ExpectShifted(Box(body_), before, 0, 0, 0);
+}
+
+// A promoted body is placed by the body it promotes: the transform shows it and leaves it alone.
+TEST_F(TransformSolids, APromotedBodyIsShownAndLeftOut) {
+  const tag_t other = PART_create("transform_solids_base", PART_UNITS_MM);
+  const double at[3] = {0, 0, 0};
+  tag_t base = NULL_TAG;
+  ES_create_point_in_part(other, at, &base);
+  PROM_make_promotion(body_, base);
+  GT310__reset();
+  const QW_BOX_s before = Box(body_);
+  EXPECT_EQ(Transform(kShift, body_, TRANSFORM_MOVE), TRANSFORM_OK);
+  ExpectShifted(Box(body_), before, 0, 0, 0);
+  EXPECT_EQ(GT310__ask_displayed(), std::vector<tag_t>{body_});
+  EXPECT_EQ(GT30__ask_open_batches(), 0);
+  GT310__reset();
 }
 
 // A copy is not refused for a map the body cannot take: the pass leaves the body out, which a
