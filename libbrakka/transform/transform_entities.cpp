@@ -114,7 +114,7 @@ void trans_check_entities(const tag_t* tags, int count, bool* cannot_shear, bool
       return;
     }
     s8007(&object);
-    if (type == kPartOccurrenceType) es6360(&object, s8007);
+    if (type == kPartOccurrenceType && OCC_is_part_occurrence(object)) es6360(&object, s8007);
     if (type == kGroupType) es1512(&object, s8007);
   }
   const int expand = 2;
