@@ -467,11 +467,11 @@ std::string DefaultJtName(tag_t part) {
 
 // An augmented part is translated from what the library says it takes: its promoted bodies, the
 // sources with keep_sources, its own objects. Into FOLDER/JTNAME.jt (the JT name the default when
-// empty, and answered in `jt_name`); false when the library gave no way to ask, or the file
-// cannot be written.
+// empty, and answered in `jt_name`); false for a part that is no augmented part, when the library
+// gave no way to ask, or when the file cannot be written.
 bool TranslateAugmentedContents(const char* call, tag_t part, bool keep_sources, const char* folder,
                                 Kora::UString* jt_name, size_t* n_objects = nullptr) {
-  if (Library().get_augmentedpart_contents == nullptr || !PART_is_part(part)) return false;
+  if (Library().get_augmentedpart_contents == nullptr || !PART_is_augmented_data_part(part)) return false;
   std::vector<tag_t> objects;
   Library().get_augmentedpart_contents(part, keep_sources, &objects);
   if (n_objects != nullptr) *n_objects = objects.size();

@@ -261,7 +261,9 @@ TEST_F(GendexAugmentedParts, TheModuleTranslatesTheContentsTheLibraryGivesIt) {
   EXPECT_NE(calls().find("process_augmentedpart wheel_aug objects " + std::to_string(expected.size())),
             std::string::npos)
       << calls();
-  // A part with no contents to ask for is no augmented part: nothing is translated.
+  // A part that is no augmented part is not translated.
+  Kora::UString source_name;
+  EXPECT_FALSE(LVTRANS_QK_Gendex_translate_augmentedpart(source_, true, dir.c_str(), &source_name, nullptr, nullptr));
   EXPECT_FALSE(LVTRANS_QK_Gendex_translate_augmentedpart(NULL_TAG, true, dir.c_str(), &name, nullptr, nullptr));
 
   // The part of a data-management object: the loaded part whose file it is the object of.
