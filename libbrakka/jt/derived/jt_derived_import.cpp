@@ -20,6 +20,7 @@
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_load.h>
+#include <kora/part_module_root.h>
 #include <kora/part_polycad.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
@@ -353,6 +354,8 @@ int Importer::Import(OM::Set* objects) {
         PART_ask_occ_part_of_part(m_partTag) != NULL_TAG) {
       OCC_recreate_missing_lwos_for_breps(m_partTag);
     }
+    // Entities the read replaced hand their names on to what replaced them.
+    if (ModuleRoot* root = AskModuleRoot(m_partTag)) root->RunNameTransferProcess();
     // Listeners of completely read parts hear of the data the import added.
     PART__notify_part_read(m_partTag);
     UpdateSmartLwDependents(m_partTag);
@@ -375,6 +378,7 @@ int Importer::Import(OM::Set* objects) {
     }
   }
   if (unlocked) UPDATE_lock_updates(true);
+  if (ModuleRoot* root = AskModuleRoot(m_partTag)) root->ClearNameTransferMap();
   if (m_transientMod && !was_transient) PART_clear_transient_mod(m_partTag);
   SYS_TIMER_delete(timer);
   if (held) held->Rethrow();

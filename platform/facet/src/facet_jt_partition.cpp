@@ -93,6 +93,10 @@ const InteropOperations kInterop = {OpenReader};
 
 const PartitionOperations* GetPartitionOperations() { return &kOperations; }
 
+tag_t AskPartOfReaderHandle(const void* reader_handle) {
+  return reader_handle != nullptr ? static_cast<const Partition*>(reader_handle)->part : NULL_TAG;
+}
+
 const InteropOperations* GetInteropOperations() { return InteropOn() ? &kInterop : nullptr; }
 bool FACET_JT_support_jt_interop() { return InteropOn(); }
 void FACET_JT_set_jt_interop(bool on) { InteropOn() = on; }

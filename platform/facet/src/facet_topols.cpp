@@ -5,6 +5,8 @@
 #include <kora/bref.h>
 #include <kora/error.h>
 #include <kora/om.h>
+#include <kora/part.h>
+#include <kora/part_module_root.h>
 #include <kora/sm.h>
 
 #include <algorithm>
@@ -348,7 +350,11 @@ bool FACET_empty_qw_body_to_facet_body_map() {
 
 void FACET_inherit_facet_topol_from_qw_body_of_solid(tag_t solid) {
   const tag_t model = FACET_ask_facet_topol_of_pk_body(BREF_ask_kernel_tag_of_solid(solid));
-  if (model != NULL_TAG) OM_set_tag(BodyOf(model), body::m_sourceAttId, solid);
+  if (model == NULL_TAG) return;
+  OM_set_tag(BodyOf(model), body::m_sourceAttId, solid);
+  // The solid takes the place of the model: what the model was named passes to it.
+  const tag_t part = PART_ask_part_of_object(solid);
+  if (PART_is_part(part)) Kora::Part::EstablishModuleRoot(part)->AddNameTransfer(model, solid);
 }
 
 bool FACET_is_facet_body(tag_t tag) {

@@ -1,6 +1,7 @@
 // The stand-in JT reader module: reads the test format of README.md and calls the importer back
 // as a JT reader would, or fills a part with facet models directly for the import into a part.
 #include <facet/facet_jt_interop.h>
+#include <facet/facet_jt_partition.h>
 #include <facet/facet_jt_smart_lw.h>
 #include <facet/facet_jt_test_file.h>
 #include <facet/facet_topols.h>
@@ -14,6 +15,7 @@
 #include <kora/error.h>
 #include <kora/part_foreign.h>
 #include <kora/refset_jt.h>
+#include <kora/rm_records.h>
 #include <kora/refset_names.h>
 #include <kora/sm.h>
 #include <kora/tag_handles.h>
@@ -144,10 +146,11 @@ void ColourKernelFaces(int body, const std::string& colour) {
 
 class Reader {
  public:
-  Reader(const JT2QV_import_options& options, const char* jt_file, Importer* importer)
+  Reader(const JT2QV_import_options& options, const char* jt_file, Importer* importer, tag_t part)
       : options_(options),
         leaf_(std::filesystem::path(jt_file ? jt_file : "").filename().string()),
-        importer_(importer) {}
+        importer_(importer),
+        part_(part) {}
 
   void Run(const std::vector<Statement>& statements) {
     // A file that gives no units is read in the caller's default unit, and the importer is told so.
@@ -155,6 +158,9 @@ class Reader {
     for (const Statement& s : statements) units = units || s.word == "units";
     if (!units) {
       importer_->SetCurrentUnits(static_cast<UNITS_length_e>(options_.default_length_unit), Importer::UnitsDefaulted);
+    }
+    for (const Statement& s : statements) {
+      if (s.word == "facet_body" && HasWord(s, "precise")) ++precise_in_file_;
     }
     for (const Statement& s : statements) Step(s);
     FlushAttributes();
@@ -195,11 +201,14 @@ class Reader {
       for (size_t i = 0; i < 16; ++i) transform_[i] = Num(s, i);
     } else if (s.word == "facet_body") {
       body_ = s;
+      if (HasWord(s, "precise")) ++precise_bodies_;
       in_body_ = Wants(JT2QV_OPTION_FACETS) && !BelowTopLevel(s) &&
                  importer_->AskProcessLod(static_cast<int>(std::atof(Option(s, "lod").c_str())), 0) == 1;
       if (in_body_) {
         importer_->StartFacetBody(nullptr, 0, 0);
         importer_->SetFacetBodyNames(Option(s, "name").c_str(), Option(s, "override").c_str());
+      } else if (HasWord(s, "precise")) {
+        unread_precise_.push_back(precise_bodies_ - 1);
       }
     } else if ((s.word == "triangle" || s.word == "polygon") && in_body_) {
       std::vector<double> vertices, normals;
@@ -295,6 +304,9 @@ class Reader {
     if (datastore.empty()) datastore = leaf_;
     const std::string name = Option(spec, "name");
     VisPartNode node;
+    // Facets an earlier read made are the node's when this read reads none.
+    if (HasWord(spec, "node") && facets_.empty()) facets_ = HeldPreciseFacets();
+    unread_precise_.clear();
     const bool has_node = HasWord(spec, "node") && !facets_.empty();
     if (has_node && facets_.size() == 1) {
       node.subfile_id = SubfileId(facets_[0]);
@@ -310,9 +322,30 @@ class Reader {
     importer_->PostProcessBreps(type);
   }
 
+  // The facet models the part holds for the file's precise facet bodies since the previous batch
+  // that this read did not read: the last of the part's facet models that do not stand alone, one
+  // for each precise facet body of the file, are those bodies in file order.
+  std::vector<tag_t> HeldPreciseFacets() const {
+    std::vector<tag_t> held;
+    if (part_ == NULL_TAG || unread_precise_.empty()) return held;
+    std::vector<tag_t> precise;
+    for (tag_t model = RM_cycle_entities_by_type(part_, FACET_ENTITY_TYPE); model != NULL_TAG;
+         model = RM_next_entity_of_type(model)) {
+      if (!FACET_is_jt_derived_stand_alone(model)) precise.push_back(model);
+    }
+    if (precise.size() < static_cast<size_t>(precise_in_file_)) return held;
+    const size_t first = precise.size() - static_cast<size_t>(precise_in_file_);
+    for (int ordinal : unread_precise_) held.push_back(precise[first + static_cast<size_t>(ordinal)]);
+    return held;
+  }
+
   const JT2QV_import_options& options_;
   std::string leaf_;
   Importer* importer_;
+  tag_t part_ = NULL_TAG;
+  int precise_bodies_ = 0;
+  int precise_in_file_ = 0;
+  std::vector<int> unread_precise_;
   Statement batch_;
   std::vector<int> batch_bodies_;
   std::vector<tag_t> facets_;
@@ -329,12 +362,13 @@ class Reader {
   unsigned element_id_ = 0;
 };
 
-int Import(void* /*partition*/, const char* jt_file, const JT2QV_import_options* options, Importer* importer) {
+int Import(void* partition, const char* jt_file, const JT2QV_import_options* options, Importer* importer) {
   std::vector<Statement> statements;
   int status = 0;
   if (!Kora::Facet::JT::ReadTestFile(jt_file, &statements, &status)) return status;
   const JT2QV_import_options defaults;
-  Reader(options ? *options : defaults, jt_file, importer).Run(statements);
+  Reader(options ? *options : defaults, jt_file, importer, Kora::Facet::JT::AskPartOfReaderHandle(partition))
+      .Run(statements);
   return 0;
 }
 

@@ -35,6 +35,9 @@
 #include <kora/es_entity_display.h>
 #include <kora/part_foreign_types.h>
 #include <kora/part_load.h>
+#include <kora/part_module_root.h>
+#include <kora/obj_names.h>
+#include <kora/object_naming.h>
 #include <kora/part_polycad.h>
 #include <kora/part_structure.h>
 #include <kora/refset.h>
@@ -1115,6 +1118,40 @@ TEST_F(DerivedImportTest, APartOfAStructureLoadReadsOnlyTheTopLevelOfItsFile) {
     ASSERT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
     EXPECT_EQ(Solids(part_), c.solids);
   }
+}
+
+// The solid a precise read makes for a facet body of the part takes the name the user gave that
+// facet body, with its name location; the import leaves no name transfers behind.
+TEST_F(DerivedImportTest, ASolidThatReplacesANamedFacetBodyTakesItsName) {
+  const std::string jt = WriteJt("named.jt",
+                                 "version 9 0\ncontents kernelbrep\nunits mm\n"
+                                 "facet_body precise\ntriangle 0 0 0  0.01 0 0  0 0.01 0\nend\n"
+                                 "facet_body\ntriangle 0 0 0  0.02 0 0  0 0.02 0\nend\n"
+                                 "brep qy block 0.01 0.02 0.03 node\n");
+  PART_set_filename_of_part(part_, (dir_ + "/named_jt.prt").c_str());
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  tag_t named = NULL_TAG, other = NULL_TAG;
+  for (tag_t facet : JtDerivedFacets(part_)) (FACET_is_jt_derived_stand_alone(facet) ? other : named) = facet;
+  ASSERT_NE(named, NULL_TAG);
+  OM_set_object_name(named, "HUB");
+  OM_set_object_name(other, "PLATE");
+  const double location[3] = {1, 2, 3};
+  ASSERT_EQ(DISPLAYABLE_OBJECT_set_name_location(named, location), 0);
+
+  ASSERT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  std::vector<tag_t> solids;
+  for (tag_t entity : PART_ask_entities_of_type(part_, ES_SOLID_ENTITY_TYPE)) {
+    if (ES_solid_is_a_body(entity)) solids.push_back(entity);
+  }
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_STREQ(OM_ask_object_name(solids[0]), "HUB");
+  double shown[3] = {0, 0, 0};
+  ASSERT_TRUE(DISPLAYABLE_OBJECT_ask_name_location(solids[0], shown));
+  EXPECT_EQ(std::vector<double>(shown, shown + 3), std::vector<double>(location, location + 3));
+  const Kora::Part::ModuleRoot* root = Kora::Part::AskModuleRoot(part_);
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->AskNameTransferMap().empty());
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ struct PartitionOperations {
 };
 
 const PartitionOperations* GetPartitionOperations();
+// The part a reader handle's partition was opened for (NULL_TAG for a null handle).
+tag_t AskPartOfReaderHandle(const void* reader_handle);
 
 // The facet library's own reader of a JT file's facets (its JT interop), opened on a partition.
 class InteropReader {
