@@ -5,6 +5,7 @@
 
 #include <facet/facet_jt_partition.h>
 #include <facet/facet_jt_smart_lw.h>
+#include <kora/annot.h>
 #include <kora/assy.h>
 #include <kora/assy_jt_load.h>
 #include <kora/assy_preferences.h>
@@ -254,6 +255,9 @@ void Importer::SelectOptions(RefsetKind kind, bool component_load) {
   const bool facets = AreFacetsImported();
   const bool wireframe = IsWireframeImported();
   const bool pmi = IsPmiImported();
+  // A part whose PMI the user listed for import by the load options gets it only that way.
+  const Annot::ModuleRoot* annotation = ANNOT_ask_module_root();
+  const bool listed_for_pmi = annotation != nullptr && annotation->IsInJtDerivedFilesForPmiImport(m_jtFilespec);
   if (kind == RefsetJt && m_refsetTag != NULL_TAG) {
     // What the set's JT members are decides what is read for it.
     m_readFile = !file_read;
@@ -261,7 +265,7 @@ void Importer::SelectOptions(RefsetKind kind, bool component_load) {
     m_readBrep = !lightweight && Assy::ReferenceSet::HasJtBrepMembers(m_refsetTag) && !precise;
     if (!m_pmi && !PART_foreign_jt_should_import_pmi_and_refgeom(m_readBrep || precise)) return;
     m_wireframe = Assy::ReferenceSet::HasJtWireframeMembers(m_refsetTag) && !wireframe;
-    m_pmi = !pmi;
+    if (!listed_for_pmi) m_pmi = !pmi;
     return;
   }
   switch (kind) {
@@ -277,7 +281,7 @@ void Importer::SelectOptions(RefsetKind kind, bool component_load) {
       m_readFacets = kind == RefsetModel ? lightweight && !facets : !facets;
       if (!m_pmi && !PART_foreign_jt_should_import_pmi_and_refgeom(precise || !lightweight)) return;
       if (kind != RefsetModel) m_wireframe = !wireframe;
-      m_pmi = !pmi;
+      if (!listed_for_pmi) m_pmi = !pmi;
       break;
     default:
       m_readFile = !file_read;

@@ -1,4 +1,5 @@
-// The annotation module's root and the PMI links it tracks, and which objects other parts may link to.
+// The annotation module's root, the PMI links it tracks and the JT files it lists for PMI import, and
+// which objects other parts may link to.
 #include <kora/annot.h>
 #include <kora/located_entities.h>
 #include <kora/om.h>
@@ -69,6 +70,16 @@ void ModuleRoot::ForgetPmiLink(tag_t pmi) { Links().erase(pmi); }
 
 void InheritedAnnotationHandler::HandleCopiedAnnotation(tag_t copy) {
   if (ANNOT_is_annotation(copy)) ANN_set_inherited_pmi(copy, true);
+}
+
+void ModuleRoot::AddJtDerivedFileForPmiImport(const std::string& jt_file) {
+  if (!jt_file.empty()) jt_files_for_pmi_import_.insert(jt_file);
+}
+
+void ModuleRoot::RemoveJtDerivedFileForPmiImport(const std::string& jt_file) { jt_files_for_pmi_import_.erase(jt_file); }
+
+bool ModuleRoot::IsInJtDerivedFilesForPmiImport(const std::string& jt_file) const {
+  return jt_files_for_pmi_import_.count(jt_file) != 0;
 }
 
 bool EffectivityManager::IsFilteredOutByPMIEffectivity(tag_t pmi) const {

@@ -21,6 +21,7 @@
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
+#include <kora/annot.h>
 #include <kora/assy.h>
 #include <kora/assy_jt_load.h>
 #include <kora/assy_preferences.h>
@@ -393,6 +394,30 @@ TEST_F(DerivedImportTest, FacetsReadByTheFacetLibraryAreNotReadAgainAndMissingUn
     PART_jt_remove_file_information(part_);
     Kora::Part::AskForeignData(part_)->RemoveJtImportedState();
   }
+}
+
+// A part whose PMI the user listed for import by the load options does not take its PMI along with
+// an import of its other data; an unlisted one does.
+TEST_F(DerivedImportTest, APartListedForPmiImportTakesNoPmiAlongWithItsOtherData) {
+  unsetenv("QKII_JT_DISABLE_PMI_IMPORT");
+  Kora::Part::ForeignJt::ResetOptions();
+  const std::string jt = WriteJt("listed.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ANNOT_start_module();
+  for (const bool listed : {false, true}) {
+    if (listed) ANNOT_ask_module_root()->AddJtDerivedFileForPmiImport(jt);
+    for (const auto kind : {Kora::Part::ForeignJt::RefsetEntirePart, Kora::Part::ForeignJt::RefsetModel}) {
+      SCOPED_TRACE(std::to_string(listed) + " " + std::to_string(kind));
+      Importer importer(part_, jt);
+      importer.m_lightweight = false;
+      importer.SelectOptions(kind, false);
+      EXPECT_TRUE(importer.m_readBrep);
+      EXPECT_EQ(importer.m_pmi, !listed);
+    }
+  }
+  ANNOT_ask_module_root()->RemoveJtDerivedFileForPmiImport(jt);
+  EXPECT_FALSE(ANNOT_ask_module_root()->IsInJtDerivedFilesForPmiImport(jt));
+  ANNOT_stop_module();
 }
 
 TEST_F(DerivedImportTest, AJtReferenceSetAsksForTheDataItsMembersAre) {

@@ -4,6 +4,9 @@
 
 #include <kora/rm.h>
 
+#include <set>
+#include <string>
+
 namespace Kora::Annot {
 
 // The part's annotation settings. Loading the part's root copies them into ANNOT_common.
@@ -77,10 +80,17 @@ class ModuleRoot {
   // Starts (or updates) tracking of a PMI object's link; a dead or null tag is not tracked.
   void TrackPmiLink(tag_t pmi, bool out_of_date, bool inactive);
   void ForgetPmiLink(tag_t pmi);
+  // The JT files of JT-derived parts whose PMI the user chose to have imported as the load options
+  // say (exact file specifications); an import of a listed part's other data does not bring its
+  // PMI along. The list lives with the root.
+  void AddJtDerivedFileForPmiImport(const std::string& jt_file);
+  void RemoveJtDerivedFileForPmiImport(const std::string& jt_file);
+  bool IsInJtDerivedFilesForPmiImport(const std::string& jt_file) const;
 
  private:
   EffectivityManager effectivity_;
   InheritedAnnotationHandler inherited_;
+  std::set<std::string> jt_files_for_pmi_import_;
 };
 }  // namespace Kora::Annot
 namespace Kora::Annot::Link {
