@@ -24,6 +24,13 @@ BRAKKA_EXPORT bool QKINTEROP_has_visible_bodies(tag_t part, tag_t part_occ);
 // Whether the entity is shown: alive, on a visible layer and, for an occurrence, not hidden; a
 // promotion as its occurrence.
 BRAKKA_EXPORT bool QKINTEROP_is_entity_visible(tag_t entity);
+// The JT file of a part file and reference set (an SM text, null for none): the session's own
+// translation (session may be null), a managed part's dataset unless `skip_qkmgr`, else a native
+// JT file; with whether it is a data-management specification, the leaf (SM text) and whether it
+// needs a translation. Each output may be null.
+BRAKKA_EXPORT char* QKINTEROP_find_jt_spec(Kora::QKINTEROP* session, const char* part_file, tag_t part,
+                                           const char* ref_set, bool skip_qkmgr, bool* is_qkmgr_spec, char** leaf,
+                                           bool* requires_translation);
 // The JT file of the part and reference set for the session (an SM text, null for none), whether it
 // is a data-management specification, the leaf (SM text) and whether it needs a translation.
 BRAKKA_EXPORT char* QKINTEROP_get_jt_spec(Kora::QKINTEROP* session, tag_t part, const char* ref_set,

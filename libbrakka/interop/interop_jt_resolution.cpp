@@ -45,11 +45,10 @@ void Trace(const char* format, ...) {
   if (RDEBUG_ask_flag("QKINTEROP_TRACE", 1) != 1) return;
   va_list args;
   va_start(args, format);
-  char text[1024];
-  std::vsnprintf(text, sizeof text, format, args);
+  char* text = SM_vsprintf(format, args);
   va_end(args);
-  const size_t length = std::strlen(text);
-  ERROR_lprintf("QKINTEROP: %s%s", text, length > 0 && text[length - 1] == '\n' ? "" : "\n");
+  QKINTEROP_trace("%s", text != nullptr ? text : "");
+  SM_free(text);
 }
 
 const std::string& MirrorBase() {
@@ -83,13 +82,6 @@ std::string Leaf(const std::string& part_file, const char* ref_set) {
   const std::string base = QKMGR_ask_base_name_of_file(part_file.c_str());
   const bool whole_part = ref_set == nullptr || (std::strcmp(ref_set, "None") == 0 && LVTRANS_QK_check_for_Vismerge());
   return whole_part ? base : base + "__" + ref_set;
-}
-
-// The JT file of the leaf in the folder ("" when it cannot be named).
-std::string JtFileIn(const std::string& folder, const std::string& leaf) {
-  std::string file;
-  if (CFI_merge_filespec(folder.c_str(), (leaf + ".jt").c_str(), CFI_FILE_TYPE_NONE, &file) != 0) return "";
-  return file;
 }
 
 bool Exists(const std::string& file) { return !file.empty() && CFI_is_file(file.c_str()); }
@@ -206,12 +198,13 @@ char* QKINTEROP_find_native_jt_file(const char* part_file, const char* ref_set, 
   const std::string folder = Folder(file);
   const std::string jt_leaf = Leaf(file, ref_set);
   if (leaf != nullptr) *leaf = Copy(jt_leaf);
-  const std::string beside = JtFileIn(folder, jt_leaf);
+  const std::string beside = Kora::QKINTEROPJt::JtFileIn(folder.c_str(), jt_leaf);
   Trace("Considering %s\n", beside.c_str());
   if (Exists(beside)) return Copy(beside);
   const std::string& base = MirrorBase();
   if (base.empty()) return nullptr;
-  const std::string mirrored = JtFileIn(Kora::QKINTEROPJtInternal::MirrorFolder(base, folder), jt_leaf);
+  const std::string mirrored =
+      Kora::QKINTEROPJt::JtFileIn(Kora::QKINTEROPJtInternal::MirrorFolder(base, folder).c_str(), jt_leaf);
   Trace("Considering %s\n", mirrored.c_str());
   return Exists(mirrored) ? Copy(mirrored) : nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <kora/cfi.h>
 #include <kora/cfi_files.h>
+#include <kora/interop_host.h>
 #include <kora/sm.h>
 #include <kora/tag.h>
 
@@ -35,6 +36,13 @@ constexpr const char* kTmpDirKey = "HKEY_CURRENT_USER\\Software\\Pelorin Solutio
 // tag, since parts of one file name in different folders share a JT leaf.
 inline std::string TranslationLeaf(const std::string& leaf, tag_t part) { return leaf + "_" + std::to_string(part); }
 
+// The JT file of the leaf in the folder ("" when it cannot be named).
+inline std::string JtFileIn(const char* folder, const std::string& leaf) {
+  std::string file;
+  INTEROP_construct_filespec(folder, leaf.c_str(), "jt", &file);
+  return file;
+}
+
 struct JtSpec {
   std::string spec;  // "" when none was found
   bool is_qkmgr_spec = false;
@@ -55,12 +63,9 @@ JtSpec FindJtSpec(Session* session, const char* part_file, tag_t part, const cha
   JtSpec result;
   result.leaf = JtLeaf(part_file, ref_set);
   if (session != nullptr && part != NULL_TAG && session->get_version_for_part(part) > 0) {
-    const char* folder = session->establish_tmp_dir(kTmpDirName, kTmpDirKey);
-    std::string candidate;
-    if (folder != nullptr && *folder != '\0' &&
-        CFI_merge_filespec(folder, (TranslationLeaf(result.leaf, part) + ".jt").c_str(), CFI_FILE_TYPE_NONE,
-                           &candidate) == 0 &&
-        CFI_is_file(candidate.c_str())) {
+    const std::string candidate = JtFileIn(session->establish_tmp_dir(kTmpDirName, kTmpDirKey),
+                                           TranslationLeaf(result.leaf, part));
+    if (!candidate.empty() && CFI_is_file(candidate.c_str())) {
       result.spec = candidate;
       return result;
     }

@@ -60,24 +60,19 @@ bool IsVisibleBody(tag_t entity) {
   return body && QKINTEROP_is_entity_visible(entity);
 }
 
-std::string RefSetShown(tag_t part_occ) {
-  const tag_t used = OCC_ask_ref_set_used(part_occ);
-  return used != NULL_TAG ? ASSY_get_name_of_ref_set(used).utf8_str() : "None";
-}
-
 // The part occurrences a walk passes over, below the root: those whose part is not loaded, or that
 // are hidden.
 bool Skipped(tag_t part_occ, const Walk& walk) {
   return part_occ != walk.root && (!Kora::OCC::IsPartOfPartOccConsideredLoaded(part_occ) || !OCC_is_part_occ_visible(part_occ));
 }
 
-bool CountComponent(tag_t part_occ, void* data) {
+bool QKINTEROP_count_component(tag_t part_occ, void* data) {
   auto* walk = static_cast<Walk*>(data);
   if (!Skipped(part_occ, *walk)) ++walk->total;
   return true;
 }
 
-bool ProcessComponent(tag_t part_occ, void* data) {
+bool QKINTEROP_process_component(tag_t part_occ, void* data) {
   auto* walk = static_cast<Walk*>(data);
   if (part_occ != NULL_TAG && Skipped(part_occ, *walk)) return true;
   const tag_t part = part_occ == walk->root || part_occ == NULL_TAG ? walk->part : OCC_ask_part_of_part_occ(part_occ);
@@ -146,14 +141,19 @@ bool QKINTEROP_has_visible_bodies(tag_t part, tag_t part_occ) {
   return false;
 }
 
-char* QKINTEROP_get_jt_spec(QKINTEROP* session, tag_t part, const char* ref_set, bool* is_qkmgr_spec, char** leaf,
-                            bool* requires_translation) {
-  const Kora::QKINTEROPJt::JtSpec found =
-      Kora::QKINTEROPJt::FindJtSpec(session, PART_ask_filename_of_part(part), part, ref_set, false);
+char* QKINTEROP_find_jt_spec(QKINTEROP* session, const char* part_file, tag_t part, const char* ref_set,
+                             bool skip_qkmgr, bool* is_qkmgr_spec, char** leaf, bool* requires_translation) {
+  const Kora::QKINTEROPJt::JtSpec found = Kora::QKINTEROPJt::FindJtSpec(session, part_file, part, ref_set, skip_qkmgr);
   if (is_qkmgr_spec != nullptr) *is_qkmgr_spec = found.is_qkmgr_spec;
   if (leaf != nullptr) *leaf = SM_string_copy(found.leaf.c_str());
   if (requires_translation != nullptr) *requires_translation = found.requires_translation;
   return found.spec.empty() ? nullptr : SM_string_copy(found.spec.c_str());
+}
+
+char* QKINTEROP_get_jt_spec(QKINTEROP* session, tag_t part, const char* ref_set, bool* is_qkmgr_spec, char** leaf,
+                            bool* requires_translation) {
+  return QKINTEROP_find_jt_spec(session, PART_ask_filename_of_part(part), part, ref_set, false, is_qkmgr_spec, leaf,
+                                requires_translation);
 }
 
 QKINTEROP_part_info* QKINTEROP_make_part_info(QKINTEROP* session, QKINTEROP_part_info_map* map, tag_t root, tag_t part,
@@ -162,7 +162,7 @@ QKINTEROP_part_info* QKINTEROP_make_part_info(QKINTEROP* session, QKINTEROP_part
   if (!QKINTEROP_has_visible_bodies(part, part_occ)) return nullptr;
   auto* record = static_cast<QKINTEROP_part_info*>(map->Lookup(part));
   if (record == nullptr) record = Kora::QKINTEROP_part_infoFactory::object(map, part);
-  const std::string ref_set = part == root || part_occ == NULL_TAG ? "None" : RefSetShown(part_occ);
+  const std::string ref_set = part == root || part_occ == NULL_TAG ? "None" : OCC_ask_part_occ_ref_set_name(part_occ);
   if (record->contains_ref_set(ref_set.c_str())) return record;
   const bool is_modified = modified != nullptr && modified->Contains(part);
   bool is_qkmgr = false;
@@ -182,11 +182,11 @@ QKINTEROP_part_info_map* QKINTEROP_get_part_info_map(QKINTEROP* session, tag_t p
   QKINTEROP_part_info_map* map = Kora::QKINTEROP_part_info_mapFactory::object(session);
   Walk walk{session, map, part, root, modified};
   if (root == NULL_TAG) {
-    ProcessComponent(NULL_TAG, &walk);
+    QKINTEROP_process_component(NULL_TAG, &walk);
     return map;
   }
-  OCC_apply_to_part_occ_tree(root, 0, CountComponent, &walk);
-  OCC_apply_to_part_occ_tree(root, 0, ProcessComponent, &walk);
+  OCC_apply_to_part_occ_tree(root, 0, QKINTEROP_count_component, &walk);
+  OCC_apply_to_part_occ_tree(root, 0, QKINTEROP_process_component, &walk);
   ShowSummary(walk.requiring_newer);
   return map;
 }
@@ -194,16 +194,12 @@ QKINTEROP_part_info_map* QKINTEROP_get_part_info_map(QKINTEROP* session, tag_t p
 char* QKINTEROP_get_jt_spec_for_part_occ(tag_t part_occ, const char* ref_set, bool skip_qkmgr, bool* is_qkmgr_spec) {
   if (is_qkmgr_spec != nullptr) *is_qkmgr_spec = false;
   const char* file = OCC_ask_part_occ_file_name(part_occ);
-  std::string spec;
+  char* spec = nullptr;
   if (file != nullptr && !OCC_part_occ_load_failed(part_occ)) {
-    const Kora::QKINTEROPJt::JtSpec found = Kora::QKINTEROPJt::FindJtSpec<QKINTEROP>(
-        nullptr, file, OCC_ask_part_of_part_occ(part_occ), ref_set, skip_qkmgr);
-    spec = found.spec;
-    if (is_qkmgr_spec != nullptr) *is_qkmgr_spec = found.is_qkmgr_spec;
+    spec = QKINTEROP_find_jt_spec(nullptr, file, OCC_ask_part_of_part_occ(part_occ), ref_set, skip_qkmgr, is_qkmgr_spec,
+                                  nullptr, nullptr);
   }
-  if (RDEBUG_ask_flag("QKINTEROP_TRACE", 1) == 1) {
-    ERROR_lprintf("QKINTEROP_get_jt_spec_for_part_occ(%s for %s) : %s\n", file != nullptr ? file : "<null>",
-                  ref_set != nullptr ? ref_set : "<null>", spec.empty() ? "<null>" : spec.c_str());
-  }
-  return spec.empty() ? nullptr : SM_string_copy(spec.c_str());
+  QKINTEROP_trace("QKINTEROP_get_jt_spec_for_part_occ(%s for %s) : %s\n", file != nullptr ? file : "<null>",
+                  ref_set != nullptr ? ref_set : "<null>", spec != nullptr ? spec : "<null>");
+  return spec;
 }

@@ -16,6 +16,7 @@
 #include <kora/occ_instances.h>
 #include <kora/occ_visibility.h>
 #include <kora/part.h>
+#include <kora/part_close.h>
 #include <kora/part_loading.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
@@ -56,6 +57,7 @@ constexpr int kErrNoDisplayedPart = 720037;
 constexpr int kErrBookmarkLoad = 641131;
 constexpr int kSolidBodyType = 70;
 
+using Kora::QKINTEROPJt::JtFileIn;
 using Kora::QKINTEROPJt::SmText;
 
 // What each part's translation of a request needs beside the part.
@@ -82,15 +84,7 @@ QKINTEROP_socket_writer* Writer(QKINTEROP* session) {
 
 bool Exists(const std::string& file) { return !file.empty() && CFI_is_file(file.c_str()); }
 
-std::string JtFileIn(const char* folder, const std::string& leaf) {
-  std::string file;
-  if (folder == nullptr || CFI_merge_filespec(folder, (leaf + ".jt").c_str(), CFI_FILE_TYPE_NONE, &file) != 0) {
-    return "";
-  }
-  return file;
-}
-
-void RemovePartVersion(int /*reason*/, const void* call_data, void* map) {
+void QKINTEROP_remove_part_version_cb(int /*reason*/, const void* call_data, void* map) {
   static_cast<Kora::OM_tag_int_map*>(map)->Remove(*static_cast<const tag_t*>(call_data));
 }
 
@@ -105,7 +99,7 @@ int NextTranslationNumber(QKINTEROP* session, tag_t part) {
     versions = Kora::OM_tag_int_mapFactory::create(nullptr);
     OM_set_pointer(session, QKINTEROP::jt_versionsAttId, versions);
     auto* registered = new CALLBACK_registered_fn_s(
-        CALLBACK_add_function(PART_delete_part_reason, RemovePartVersion, versions));
+        PART_add_delete_part_cb(QKINTEROP_remove_part_version_cb, versions));
     // An undone step is dropped without its discard action, so the undo frees the record too.
     UNDO_set_handler(
         [](void* record) {
@@ -250,7 +244,7 @@ bool CopiesBesideBookmark(const RequestContext& request) {
   return request.folder != nullptr && !RTENV_ask_qkmanager_active() && !request.no_copy;
 }
 
-void TranslateModifiedPart(tag_t part, QKINTEROP_part_info* record, RequestContext* request) {
+void QKINTEROP_translate_modified_part(tag_t part, QKINTEROP_part_info* record, RequestContext* request) {
   char** names = nullptr;
   const int count = record->ask_all_ref_sets(&names);
   KORA_ASSERT(record->ask_part() == part);
@@ -281,7 +275,7 @@ struct DropMapAtEnd {
   ~DropMapAtEnd() { OM_set_pointer(writer, QKINTEROP_socket_writer::m_part_info_mapAttId, nullptr); }
 };
 
-int PrepareInteroperation(QKINTEROP* session, QKINTEROP_socket_writer* writer, QKINTEROP_part_info_map* map,
+int QKINTEROP_prepare_interoperation(QKINTEROP* session, QKINTEROP_socket_writer* writer, QKINTEROP_part_info_map* map,
                           bool persistent, bool no_copy, const char* folder) {
   {
     const RestoreParts restore;
@@ -291,7 +285,7 @@ int PrepareInteroperation(QKINTEROP* session, QKINTEROP_socket_writer* writer, Q
       if (CopiesBesideBookmark(request)) NoteFilesBesideBookmark(map, &request);
       const QKINTEROP_part_info_map::Range range = map->GetRange();
       for (size_t i = 0; i < range.keys.size(); ++i) {
-        TranslateModifiedPart(range.keys[i], static_cast<QKINTEROP_part_info*>(range.values[i]), &request);
+        QKINTEROP_translate_modified_part(range.keys[i], static_cast<QKINTEROP_part_info*>(range.values[i]), &request);
       }
     }
   }
@@ -312,7 +306,7 @@ void ViaFile(QKINTEROP* session, QKINTEROP_part_info_map* map, bool persistent, 
   QKINTEROP_socket_writer* writer = Writer(session);
   const std::string folder = BookmarkFolder(file);
   const DropMapAtEnd drop{writer};
-  PrepareInteroperation(session, writer, map, persistent, no_copy, folder.c_str());
+  QKINTEROP_prepare_interoperation(session, writer, map, persistent, no_copy, folder.c_str());
   writer->Kora::INTEROP_socket_writer::interoperate_via_file(session->get_type(), file);
 }
 
@@ -320,7 +314,7 @@ void ViaSocket(QKINTEROP* session, const INTEROP_app_info_s& entry, QKINTEROP_pa
                bool persistent) {
   QKINTEROP_socket_writer* writer = Writer(session);
   const DropMapAtEnd drop{writer};
-  PrepareInteroperation(session, writer, map, persistent, false, nullptr);
+  QKINTEROP_prepare_interoperation(session, writer, map, persistent, false, nullptr);
   // The data-management client opens a request as a product-interop message.
   static const char* const kPimArguments[] = {"-pim=yes"};
   if (RTENV_ask_qkmanager_active() && entry.name.compare(0, 10, "QK/Manager") == 0) {
@@ -341,12 +335,6 @@ struct BookmarkOptions {
     options.host_path = host_path.text;
   }
 };
-
-// The reference set a part occurrence shows; "None" (the entire part) when it names none.
-std::string PartOccRefSetName(tag_t part_occ) {
-  const tag_t used = OCC_ask_ref_set_used(part_occ);
-  return used != NULL_TAG ? ASSY_get_name_of_ref_set(used).utf8_str() : "None";
-}
 
 QKINTEROP_part_info_map* MapOf(const QKINTEROP_socket_writer* writer) {
   return static_cast<QKINTEROP_part_info_map*>(OM_ask_pointer(writer, QKINTEROP_socket_writer::m_part_info_mapAttId));
@@ -445,7 +433,7 @@ void QKINTEROP_ask_component_jt(tag_t component, void* data, char** spec, bool* 
   auto* map = static_cast<QKINTEROP_part_info_map*>(data);
   QKINTEROP_part_info* record = map != nullptr ? static_cast<QKINTEROP_part_info*>(map->Lookup(part)) : nullptr;
   if (record == nullptr) return;
-  const std::string ref_set = is_occurrence ? PartOccRefSetName(component) : "None";
+  const std::string ref_set = is_occurrence ? OCC_ask_part_occ_ref_set_name(component) : "None";
   *spec = record->ask_jt_spec(ref_set.c_str());
   if (*spec != nullptr) {
     *is_qkmgr_spec = record->is_qkmgr_spec(ref_set.c_str());

@@ -311,6 +311,8 @@ void QKINTEROP_trace(const char* format, ...) {
   va_start(args, format);
   char* text = SM_vsprintf(format, args);
   va_end(args);
-  ERROR_lprintf("QKINTEROP: %s\n", text != nullptr ? text : "");
+  const std::string line = text != nullptr ? text : "";
   SM_free(text);
+  // A line given with its own line break gets no second one.
+  ERROR_lprintf("QKINTEROP: %s%s", line.c_str(), !line.empty() && line.back() == '\n' ? "" : "\n");
 }

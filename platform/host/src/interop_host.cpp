@@ -187,6 +187,16 @@ int CFI_get_file_type(const char* fspec, int* type) {
   return 0;
 }
 
+int INTEROP_construct_filespec(const char* folder, const char* leaf, const char* extension, std::string* spec) {
+  spec->clear();
+  if (folder == nullptr || leaf == nullptr || *leaf == '\0') return CFI_ERR_BAD_NAME;
+  std::string name = leaf;
+  if (extension != nullptr && *extension != '\0') name += std::string(".") + extension;
+  const int status = CFI_merge_filespec(folder, name.c_str(), CFI_FILE_TYPE_NONE, spec);
+  if (status != 0) spec->clear();
+  return status;
+}
+
 int CFI_resolve_link(const char* fspec, int version, char** resolved) {
   (void)version;
   if (resolved == nullptr) return CFI_ERR_BAD_MODE;

@@ -1,8 +1,10 @@
 // Visibility of the part occurrences of an assembly tree.
 #include <kora/occ.h>
+#include <kora/occ_instances.h>
 #include <kora/occ_visibility.h>
 #include <kora/part_attribute.h>
 #include <kora/prom.h>
+#include <kora/refset_names.h>
 #include <kora/rm.h>
 #include <kora/rm_hidden.h>
 
@@ -27,4 +29,9 @@ std::vector<tag_t> OCC_cycle_occs_in_part_occ(tag_t part_occ, int type) {
     }
   }
   return out;
+}
+
+std::string OCC_ask_part_occ_ref_set_name(tag_t part_occ) {
+  const tag_t used = OCC_ask_ref_set_used(part_occ);
+  return used != NULL_TAG ? ASSY_get_name_of_ref_set(used).utf8_str() : "None";
 }

@@ -49,3 +49,7 @@ void PART_run_close_fns(tag_t part) {
 void PART_register_open_fn(PART_close_fn_t fn) { Register(OpenFns(), fn); }
 
 void PART_run_open_fns(tag_t part) { Run(OpenFns(), part); }
+
+CALLBACK_registered_fn_s PART_add_delete_part_cb(CALLBACK_fn_t fn, void* data) {
+  return CALLBACK_add_function(PART_delete_part_reason, fn, data);
+}

@@ -334,10 +334,12 @@ TEST_F(InteropSessionTest, TraceNeedsItsToken) {
   RDEBUG__enabled = true;
   RDEBUG_set_flag("QKINTEROP_TRACE", 1);
   QKINTEROP_trace("shown %d", 2);
+  QKINTEROP_trace("ended %d\n", 3);
   RDEBUG_clear_all();
   RDEBUG__enabled = false;
   EXPECT_EQ(SYSLOG_ask_contents().find("hidden"), std::string::npos);
-  EXPECT_NE(SYSLOG_ask_contents().find("QKINTEROP: shown 2\n"), std::string::npos);
+  EXPECT_NE(SYSLOG_ask_contents().find("QKINTEROP: shown 2\nQKINTEROP: ended 3\n"), std::string::npos);
+  EXPECT_EQ(SYSLOG_ask_contents().find("ended 3\n\n"), std::string::npos) << "a line break of its own";
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ int CFI_get_file_type(const char* fspec, int* type);
 // link (or a link that cannot be read); `*resolved` is then null.
 int CFI_resolve_link(const char* fspec, int version, char** resolved);
 
+// The file of a leaf and extension in a folder ("<folder>/<leaf>.<extension>", through the file
+// service's merge; an empty folder is the current one): 0, or the file service's status (a null
+// folder and a null or empty leaf are CFI_ERR_BAD_NAME), `*spec` then empty.
+int INTEROP_construct_filespec(const char* folder, const char* leaf, const char* extension, std::string* spec);
+
 // ---- Process -------------------------------------------------------------------------------------
 // The process identifier; `*status` 0. A test may make the next asks fail with a status.
 void fm2370(int* process_id, int* status);

@@ -4,6 +4,7 @@
 
 #include <kora/tag.h>
 
+#include <string>
 #include <vector>
 
 // A live part occurrence that neither it nor a part occurrence above it is hidden; false for any
@@ -20,3 +21,5 @@ bool OCC_part_occ_load_failed(tag_t part_occ);
 // the root part's promotions, which show an assembly's body in the component it was promoted
 // through.
 std::vector<tag_t> OCC_cycle_occs_in_part_occ(tag_t part_occ, int type);
+// The name of the reference set a part occurrence shows; "None" (the entire part) when it uses none.
+std::string OCC_ask_part_occ_ref_set_name(tag_t part_occ);

@@ -3,6 +3,7 @@
 // And what it asks to run for a part just opened, once its objects and file name are in.
 #pragma once
 
+#include <kora/callback.h>
 #include <kora/tag.h>
 
 using PART_close_fn_t = void (*)(tag_t part);
@@ -19,3 +20,7 @@ void PART_run_close_fns(tag_t part);
 void PART_register_open_fn(PART_close_fn_t fn);
 // Runs the open functions for the part (the part file reader calls it when the part is in).
 void PART_run_open_fns(tag_t part);
+
+// Adds a function to the delete-part notification (PART_delete_part_reason; call data the part's
+// tag_t*). The registration it answers removes it again (CALLBACK_remove_function).
+CALLBACK_registered_fn_s PART_add_delete_part_cb(CALLBACK_fn_t fn, void* data);
