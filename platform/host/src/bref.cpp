@@ -2,13 +2,16 @@
 // and its target kernel body.
 #include <kora/bref.h>
 #include <kora/error.h>
+#include <kora/features.h>
 #include <kora/om.h>
 #include <kora/part_structure.h>
+#include <kora/rm.h>
 #include <kora/tag.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <set>
 
 namespace Kora {
 
@@ -30,6 +33,8 @@ OM::AttributeId BREF_body_ref::m_featureAttId, BREF_body_ref::m_parentAttId, BRE
 OM::ClassIdentifier BREF_body_refClassId = 0;
 
 namespace {
+
+constexpr int kSolidBodyType = 70;  // subtype 0: a solid body
 
 // The descriptor default of the density: the bits of -1.0.
 const uint64_t kNoDensity = std::bit_cast<uint64_t>(-1.0);
@@ -156,6 +161,27 @@ tag_t BREF_ask_bref_of_eidbody(tag_t solid) {
   if (OCC_is_occurrence(solid)) solid = OCC_ask_prototype(solid);
   const int target = BREF_ask_kernel_tag_of_solid(solid);
   return target == 0 ? NULL_TAG : BREF_ask_bref_of_target(target);
+}
+
+void BREF_make_brefs_of_read_part(tag_t part) {
+  std::vector<tag_t> features;
+  for (Kora::OM::Object* o : OM_ask_objects_of_part(part)) {
+    if (FREC_is_frec(o->askTag())) features.push_back(o->askTag());
+  }
+  // The oldest feature of a body made it; the later ones only change it.
+  std::sort(features.begin(), features.end(), [](tag_t a, tag_t b) { return FREC_ask_number(a) < FREC_ask_number(b); });
+  std::set<int> referenced;
+  for (Kora::BREF_body_ref* r : Kora::AllRefs()) referenced.insert(r->m_target);
+  for (tag_t feature : features) {
+    const tag_t body = FREC_ask_body_eid(feature);
+    if (body == NULL_TAG || !RM_is_entity(body) || RM_ask_entity_type(body) != Kora::kSolidBodyType ||
+        RM_ask_entity_subtype(body) != 0 || !BREF_ask_top_brefs(feature).empty()) {
+      continue;
+    }
+    const int target = BREF_ask_kernel_tag_of_solid(body);
+    if (target == 0 || !referenced.insert(target).second) continue;
+    BREF_create_bref(feature, NULL_TAG, target);
+  }
 }
 
 int BREF_ask_kernel_tag_of_solid(tag_t solid) {

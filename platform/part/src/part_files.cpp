@@ -3,6 +3,7 @@
 // part's kernel partition through the part file's channel.
 #include <gemkor/gemkor.h>
 #include <kora/assy.h>
+#include <kora/bref.h>
 #include <kora/callback.h>
 #include <kora/cfi.h>
 #include <kora/cfi_files.h>
@@ -907,6 +908,7 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   // The objects' stored references to kernel entities resolve now that the bodies are in.
   PART_resolve_kernel_references(part, partition);
   for (int undo : undo_partitions) PART_resolve_kernel_references(part, undo);
+  BREF_make_brefs_of_read_part(part);
   PART_set_filename_of_part(part, file_name);
   NoteOriginalFile(part, file_name, true);
   if (!c.storage.empty()) CFI_decode_part_storage(part, c.storage.data(), c.storage.size());

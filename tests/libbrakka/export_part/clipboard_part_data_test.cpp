@@ -1,7 +1,6 @@
 // The receiving side of clipboard part data: the temporary part file of a data type, the part and
 // sketches loaded from it, the paste of sketch curves under a transform, and the test of bodies
 // made by the "DART" knowledge application.
-#include <kora/bref.h>
 #include <kora/cfi_files.h>
 #include <kora/context.h>
 #include <kora/export_services.h>
@@ -173,6 +172,8 @@ TEST_F(ClipboardPartData, ABodyIsDartWhenAFeatureOfItsNameRuleSaysExactlyDart) {
   KLINK_link_object(dart_feature, dart_app);
   KLINK_link_object(darts_feature, darts_app);
   MakeFeature(part_, plain, "PLAIN");
+  // A later feature that changes the body is not what made it.
+  FREC_create_feature(part_, "LATER", {dart.body});
 
   EXPECT_TRUE(Kora::Part::ImportUtils::CheckForDart(dart.body));
   EXPECT_TRUE(Kora::Part::ImportUtils::CheckForDart(Occurrence(dart.body))) << "an occurrence reads its prototype";
@@ -182,8 +183,8 @@ TEST_F(ClipboardPartData, ABodyIsDartWhenAFeatureOfItsNameRuleSaysExactlyDart) {
   EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(NULL_TAG));
   EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(part_));
 
-  // The import commands ask this of bodies read from files: the links and the instances are the
-  // part's own, so the part read back answers as before.
+  // The import commands ask this of bodies read from files: the links, the instances and the
+  // bodies' references to the features behind them come back with the part.
   const std::string file = dir_ + "/darts.prt";
   PART_set_filename_of_part(part_, file.c_str());
   ASSERT_EQ(PART_save(part_, file.c_str()), 0);
@@ -193,17 +194,11 @@ TEST_F(ClipboardPartData, ABodyIsDartWhenAFeatureOfItsNameRuleSaysExactlyDart) {
   KBL__reset();
   tag_t reopened = NULL_TAG;
   ASSERT_EQ(PART_open(file.c_str(), &reopened), 0) << PART_FILES_ask_last_failure().message;
-  // The host files no body references: each reopened feature gets its own again, so that what the
-  // check reads from the file is the knowledge alone.
   std::map<std::string, tag_t> bodies;
   for (Kora::OM::Object* o : OM_ask_objects_of_part(reopened)) {
-    const tag_t feature = o->askTag();
-    if (!FREC_is_frec(feature)) continue;
-    const tag_t body = FREC_ask_body_eid(feature);
-    BREF_create_bref(feature, NULL_TAG, BREF_ask_kernel_tag_of_solid(body));
-    bodies[FREC_ask_name(feature)] = body;
+    if (FREC_is_frec(o->askTag())) bodies[FREC_ask_name(o->askTag())] = FREC_ask_body_eid(o->askTag());
   }
-  ASSERT_EQ(bodies.size(), 3u);
+  ASSERT_EQ(bodies.size(), 4u);
   EXPECT_TRUE(Kora::Part::ImportUtils::CheckForDart(bodies["DART_FEATURE"]));
   EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(bodies["DARTS_FEATURE"]));
   EXPECT_FALSE(Kora::Part::ImportUtils::CheckForDart(bodies["PLAIN"]));

@@ -32,6 +32,12 @@ std::vector<tag_t> BREF_ask_frecs_of_bref(tag_t bref);
 // The first reference to the kernel body of a solid body entity (an occurrence: its prototype's);
 // NULL_TAG for none.
 tag_t BREF_ask_bref_of_eidbody(tag_t solid);
+// References are not filed with their part: once a part read from a file has its kernel bodies,
+// each feature record whose result (FREC_ask_body_eid) is a solid body with a kernel body that no
+// reference names gets a top reference to it again, the oldest feature of a body first, so that
+// what asks a body for its reference (and walks the features behind it) finds one as it did
+// before the save. Bodies whose kernel body is not loaded yet get none.
+void BREF_make_brefs_of_read_part(tag_t part);
 // The kernel tag a solid entity (body, face or edge) holds, read through its class's "gemkor_tag"
 // attribute: the host core knows solid entities only by their attributes. 0 for any other tag.
 int BREF_ask_kernel_tag_of_solid(tag_t solid);
