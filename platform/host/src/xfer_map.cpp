@@ -8,6 +8,7 @@
 #include <kora/groups.h>
 #include <kora/legacy_commons.h>
 #include <kora/legacy_entity_data.h>
+#include <kora/occ.h>
 #include <kora/part.h>
 #include <kora/part_load.h>
 #include <kora/part_structure.h>
@@ -15,6 +16,7 @@
 #include <kora/rm.h>
 #include <kora/rm_entity_header.h>
 #include <kora/sketcher.h>
+#include <kora/sketches.h>
 #include <kora/update_log.h>
 #include <kora/xfer.h>
 #include <kora/xfer_map.h>
@@ -31,27 +33,37 @@ bool Transferable(tag_t tag) {
 }
 
 // What goes with an object, depth first, each once: a group's members; a sketch's feature and
-// curves; the sketch (with its feature and curves) of a sketch's curve.
-void Gather(tag_t tag, std::vector<tag_t>* out) {
+// curves. A sketch curve takes its sketch with the sketch's feature, which place it, but not the
+// sketch's other curves: those go only when the sketch itself goes. `expanded`: the objects whose
+// own dependents are taken so far.
+void Gather(tag_t tag, std::vector<tag_t>* out, std::vector<tag_t>* expanded) {
+  if (std::find(expanded->begin(), expanded->end(), tag) != expanded->end()) return;
+  expanded->push_back(tag);
+  const auto take = [&](tag_t t) {
+    if (t != NULL_TAG && std::find(out->begin(), out->end(), t) == out->end()) out->push_back(t);
+  };
   std::vector<tag_t> inner;
   if (ES_is_sketch(tag)) {
     inner.push_back(SKETCH_ask_feature_of_sketch(tag));
     const std::vector<tag_t> curves = ES_read_all_sketch_members(tag);
     inner.insert(inner.end(), curves.begin(), curves.end());
   } else if (RM_is_entity(tag)) {
+    if (const tag_t sketch = SKET_ask_sketch_of_member(tag); sketch != NULL_TAG) {
+      take(sketch);
+      take(SKETCH_ask_feature_of_sketch(sketch));
+    }
     inner = RM_ask_group_members(tag);
-    if (const tag_t sketch = SKET_ask_sketch_of_member(tag); sketch != NULL_TAG) inner.insert(inner.begin(), sketch);
   }
   for (tag_t t : inner) {
-    if (t == NULL_TAG || std::find(out->begin(), out->end(), t) != out->end()) continue;
-    out->push_back(t);
-    Gather(t, out);
+    if (t == NULL_TAG) continue;
+    take(t);
+    Gather(t, out, expanded);
   }
 }
 
 std::vector<tag_t> Dependents(const XFER_set_s& set, bool* left_out) {
-  std::vector<tag_t> all;
-  for (tag_t t : set.objects) Gather(t, &all);
+  std::vector<tag_t> all, expanded;
+  for (tag_t t : set.objects) Gather(t, &all, &expanded);
   std::vector<tag_t> dependents;
   for (tag_t t : all) {
     if (std::find(set.objects.begin(), set.objects.end(), t) != set.objects.end()) continue;
@@ -179,6 +191,24 @@ void XFER_get_wcs_array_for_part(tag_t part, tag_t wcs_array[2]) {
   wcs_array[1] = WCS__ask_matrix_tag_of_part(part);
 }
 
+namespace {
+
+// A sketch that came for some of its curves lists only the curves that came with it: the others
+// stay in the part they were copied from, which the copy must not name.
+void KeepCopiedCurvesOfSketch(tag_t copy, tag_t to_part) {
+  if (!ES_is_sketch(copy)) return;
+  auto* parms = dynamic_cast<Kora::SKETCH_PARMS*>(FREC_ask_parms_of_frec(SKETCH_ask_feature_of_sketch(copy)));
+  if (parms == nullptr) return;
+  for (const Kora::OM::AttributeId& list : {Kora::SKETCH_PARMS::curvesAttId, Kora::SKETCH_PARMS::referencesAttId}) {
+    const std::vector<tag_t> curves = OM_ask_tags(parms, list);
+    for (int i = static_cast<int>(curves.size()) - 1; i >= 0; --i) {
+      if (PART_ask_part_of_object(curves[static_cast<size_t>(i)]) != to_part) OM_vremove_elems(parms, list, i, 1);
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<tag_t> XFER_transfer_all_xfer_sets(XFER_data_map_s* map, tag_t to_part, const tag_t from_wcs[2],
                                                const tag_t to_wcs[2], int declash, int operation) {
   (void)declash;
@@ -198,6 +228,7 @@ std::vector<tag_t> XFER_transfer_all_xfer_sets(XFER_data_map_s* map, tag_t to_pa
     objects.insert(objects.end(), dependents.begin(), dependents.end());
     // A move leaves the sources to its caller, who deletes them once the target is complete.
     const std::vector<tag_t> done = XFER_copy_objects_with_equivalents(objects, to_part, nullptr, equivalents);
+    for (tag_t copy : done) KeepCopiedCurvesOfSketch(copy, to_part);
     arrived.insert(arrived.end(), done.begin(), done.end());
   }
   return arrived;

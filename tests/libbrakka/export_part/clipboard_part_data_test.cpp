@@ -115,9 +115,10 @@ TEST_F(ClipboardPartData, TheDataOfATypeIsWrittenToAFile) {
   EXPECT_EQ(sketches, nullptr);
 }
 
+// The curves copied are pasted, not the other curves of their sketch.
 TEST_F(ClipboardPartData, SketchCurvesArePastedUnderTheTransform) {
   const tag_t a = Line({1, 0, 0}, {2, 0, 0});
-  Sketch("PASTE_ME", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {a});
+  Sketch("PASTE_ME", {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {a, Line({0, 3, 0}, {0, 4, 0})});
   CopyToClipboard({a});
   ASSERT_TRUE(CLIPBOARD_check(CLIPBOARD_establish_datatype(EXPORT_CLIPBOARD_SKETCH_2D)));
 

@@ -7,6 +7,7 @@
 #include <kora/cm_modelling.h>
 #include <kora/es_entity_display.h>
 #include <kora/export_services.h>
+#include <kora/group_walks.h>
 #include <kora/legacy_commons.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
@@ -290,6 +291,35 @@ TEST_F(ExportToFile, NewSketchesKeepTheOriginTheyWereExportedFrom) {
   EXPECT_EQ(std::vector<double>(origin, origin + 3), (std::vector<double>{5, 0, 0}));
   PART_close(opened);
   CONTEXT_set_work_part(part_);
+}
+
+// A curve of a sketch takes its sketch along, with the placement, but not the sketch's other
+// curves; a sketch selected itself takes all of them.
+TEST_F(ExportToFile, ASketchCurveTakesItsSketchWithoutTheOtherCurves) {
+  const tag_t a = Line({0, 0, 0}, {1, 0, 0}), b = Line({0, 2, 0}, {1, 2, 0});
+  const tag_t sketch = Sketch("TWO_LINES", {1, 0, 0}, {0, 1, 0}, {0, 0, 3}, {a, b});
+  const struct {
+    const char* what;
+    std::vector<tag_t> selection;
+    size_t lines;
+  } cases[] = {{"one curve", {a}, 1}, {"the sketch", {sketch}, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = FileName((std::string(c.what) + ".prt").c_str());
+    Export(c.selection, file.c_str(), false, false, true);
+    tag_t opened = NULL_TAG;
+    ASSERT_EQ(PART_open(file.c_str(), &opened), 0) << PART_FILES_ask_last_failure().message;
+    const std::vector<tag_t> lines = EntitiesOfType(opened, 3);
+    EXPECT_EQ(lines.size(), c.lines);
+    const std::vector<tag_t> sketches = EntitiesOfType(opened, MODL_SKETCH_ENTITY_TYPE);
+    ASSERT_EQ(sketches.size(), 1u);
+    EXPECT_EQ(ES_read_all_sketch_members(sketches.front()), lines) << "the sketch lists the lines it came with";
+    double x[3], y[3], z[3], origin[3];
+    SKET_ask_sketch_matrix(sketches.front(), x, y, z, origin);
+    EXPECT_EQ(origin[2], 3.0) << "and keeps its placement";
+    PART_close(opened);
+    CONTEXT_set_work_part(part_);
+  }
 }
 
 // Under a short undo history, marks set while the export runs (here by a save callback) do not

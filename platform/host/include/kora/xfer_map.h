@@ -54,8 +54,8 @@ int XFER_prepare_data_map(const Kora::OM::Set* objects, XFER_parametrics_mode_e 
 // The set after the cursor (0 starts; the cursor moves on), null at the end.
 XFER_set_s* XFER_get_next_xfer_data(XFER_data_map_s* map, int* cursor, XFER_set_s** set);
 // The objects the transfer takes along with a set's objects: the members of its groups, the
-// feature and curves of its sketches and the sketch of a sketch curve, at every depth, that the
-// set does not hold itself, inserted into
+// feature and curves of its sketches, and the sketch of a sketch curve with the sketch's feature
+// (not its other curves), at every depth, that the set does not hold itself, inserted into
 // `dependents`. 0, or PART_warn_objects_not_exported when some of them cannot go (occurrences:
 // they are left out).
 int XFER_add_dependents(const XFER_set_s* set, Kora::OM::Set* dependents);
@@ -80,7 +80,7 @@ void XFER_reset_wcs(tag_t from_part, tag_t to_part);
 void XFER_get_wcs_array_for_part(tag_t part, tag_t wcs_array[2]);
 
 // Copies every set's objects with their dependents into the part (objects already there are left
-// out). For a move (PART_transfer_move) the sources stay until the caller deletes them, once
+// out); a copied sketch lists only the curves copied with it. For a move (PART_transfer_move) the sources stay until the caller deletes them, once
 // the receiving part is complete, so that a failure on the way loses nothing. The source's work
 // coordinate system (`from_wcs`, either tag may be NULL_TAG) is never copied: what names it names
 // the receiving part's (`to_wcs`) instead. `declash` is the host's name-clash mode, passed through.
