@@ -86,6 +86,12 @@ int XFER_prepare_data_map(const Kora::OM::Set* objects, XFER_parametrics_mode_e,
   std::vector<tag_t> refused;
   std::vector<tag_t> kept;
   for (tag_t t : selected) {
+    // An occurrence of an entity goes as the entity it shows, from that entity's part; a part
+    // occurrence shows a whole part, which is no object to transfer.
+    for (tag_t shown = t; OCC_is_occurrence(shown) && !OCC_is_part_occurrence(shown);) {
+      shown = OCC_ask_prototype(shown);
+      if (Transferable(shown)) t = shown;
+    }
     if (!Transferable(t)) {
       refused.push_back(t);
     } else {

@@ -404,6 +404,34 @@ TEST_F(ExportToFile, FacesOfTheWorkOccurrenceAreHandedOffAsTheWorkPartsOwn) {
   CONTEXT_set_work_part(work);
 }
 
+// Working in context, the user selects occurrences: each goes as the object it shows.
+TEST_F(ExportToFile, AnOccurrenceIsExportedAsTheObjectItShows) {
+  const tag_t point = Point(4, 5, 6);
+  const tag_t work = part_;
+  const tag_t display = PART_create(FileName("in_context.prt").c_str(), PART_UNITS_MM);
+  const tag_t component = ASSY_create_component(display, work, "SHOWN", nullptr, "");
+  ASSERT_NE(component, NULL_TAG);
+  const std::vector<tag_t> shown = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(display));
+  ASSERT_EQ(shown.size(), 1u);
+  CONTEXT_set_display_part(display);
+  CONTEXT_set_work_occ(shown[0]);
+  const tag_t occurrence = OCC_find_occurrence(shown[0], point, true);
+  ASSERT_TRUE(OCC_is_occurrence(occurrence));
+  const std::string file = FileName("from_occurrence.prt");
+  Export({occurrence}, file.c_str(), false, false, true);
+  CONTEXT_set_display_part(work);
+  CONTEXT_set_work_part(work);
+  tag_t opened = NULL_TAG;
+  ASSERT_EQ(PART_open(file.c_str(), &opened), 0) << PART_FILES_ask_last_failure().message;
+  const std::vector<tag_t> points = EntitiesOfType(opened, 2);
+  ASSERT_EQ(points.size(), 1u);
+  double p[3];
+  ES_ask_coordinates_of_point(points.front(), p);
+  EXPECT_EQ(std::vector<double>(p, p + 3), (std::vector<double>{4, 5, 6}));
+  PART_close(opened);
+  CONTEXT_set_work_part(work);
+}
+
 TEST_F(ExportToFile, AMoveInTheSketchTaskDeletesThroughTheActiveSketch) {
   const tag_t point = Point(1, 1, 0);
   const tag_t other = Point(2, 1, 0);
@@ -422,7 +450,6 @@ TEST_F(ExportToFile, SelectionsThatCannotBePreparedRaiseTheirCodes) {
   const tag_t group = Group({line});
   const tag_t point = Point(0, 0, 0);
   UPDATE_log_entity_to_delete(point);
-  const solids_fixture::SolidEntities solids = MakeSolids(MakeBlock(), 1);
   const struct {
     const char* what;
     std::vector<tag_t> selection;
@@ -430,7 +457,8 @@ TEST_F(ExportToFile, SelectionsThatCannotBePreparedRaiseTheirCodes) {
   } cases[] = {
       {"a group whose one member is its only dependent", {group}, EXPORT_PART_ERR_ONLY_DEPENDENTS},
       {"an object logged for deletion", {line, point}, EXPORT_PART_ERR_PREPARE_REFUSED},
-      {"an occurrence the transfer cannot take", {Occurrence(solids.body)}, EXPORT_PART_ERR_PREPARE_FAILED},
+      {"a part occurrence", {OCC_ask_root_part_occ(part_)}, EXPORT_PART_ERR_PREPARE_FAILED},
+      {"a part", {line, part_}, EXPORT_PART_ERR_PREPARE_FAILED},
   };
   for (const auto& c : cases) {
     Kora::OM::Set* selection = Selection(c.selection);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-constexpr int XFER_ERR_NOT_TRANSFERABLE = 641074;       // objects that are no entities of a part, or occurrences
+constexpr int XFER_ERR_NOT_TRANSFERABLE = 641074;       // objects that are no entities of a part, or parts
 constexpr int PART_warn_objects_not_exported = 641075;  // objects left out of an export
 constexpr int XFER_ERR_FULL_LOAD_FAILED = 641079;       // a part of the selection is not loaded completely
 constexpr int XFER_ERR_PREPARE_REFUSED = 1440005;       // the selection holds objects logged for deletion
@@ -40,7 +40,8 @@ struct OM_xfer_application_data_s;
 using XFER_error_cb_t = bool (*)(int code, const std::vector<tag_t>& objects);
 
 // Prepares the map for the objects (a new map into *map when it is null; the sets of the objects'
-// parts added to it). An occurrence, a part, or a tag that is no live entity of a part cannot be
+// parts added to it). An entity occurrence is taken as the entity it shows, into the set of that
+// entity's part. A part, a part occurrence, or a tag that is no live entity of a part cannot be
 // transferred: the callback is asked with XFER_ERR_NOT_TRANSFERABLE, and a false answer (or no
 // callback) ends the preparation with that code, the map as it was. An object logged for deletion
 // refuses the preparation (XFER_ERR_PREPARE_REFUSED, the map as it was); an object of a part that is
