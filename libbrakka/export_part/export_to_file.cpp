@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "export_part/save_lumivue_off.h"
+
 namespace Kora::Part {
 namespace {
 
@@ -423,7 +425,12 @@ int ExportUtils::ExportSaveAndUnloadPart(unsigned int* part, bool for_clipboard)
     return EXPORT_PART_NAMING_CANCELLED;
   }
   std::vector<PART_save_failure_s> failures;
-  PART_save_with_mode(*part, for_clipboard ? PART_SAVE_MODE_CLIPBOARD : PART_SAVE_MODE_EXPORT, &failures);
+  {
+    // The clipboard's part file is read back and deleted: visualization data beside it would stay.
+    std::optional<SaveLumivueOff> lumivue_off;
+    if (for_clipboard) lumivue_off.emplace();
+    PART_save_with_mode(*part, for_clipboard ? PART_SAVE_MODE_CLIPBOARD : PART_SAVE_MODE_EXPORT, &failures);
+  }
   const int result = PART_process_save_failures(failures);
   if (result > 0 && result != 940564 && result != PART_SAVE_WARN_NO_MODEL_VIEW_PREVIEWS && result != 940641) {
     ERROR_raise(kUnit, __LINE__, result, "Failed to save exported part %s", PART_ask_filename_of_part(*part));

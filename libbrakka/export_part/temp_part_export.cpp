@@ -6,7 +6,6 @@
 #include <kora/error.h>
 #include <kora/l10n.h>
 #include <kora/part_export.h>
-#include <kora/qkmgr_jt.h>
 #include <kora/xfer_map.h>
 #include <part_export_utils.h>
 
@@ -14,33 +13,13 @@
 #include <exception>
 #include <string>
 
+#include "export_part/save_lumivue_off.h"
+
 namespace Kora::Part {
 namespace {
 
 constexpr const char* kUnit = __FILE__;
 constexpr int kHandled = 0;
-
-// Saves of the export write no visualization data; afterwards the setting is what it was: the
-// session's own choice when it had made one, else the customer default again.
-class SaveLumivueOff {
- public:
-  SaveLumivueOff() : had_session_choice_(ASSY_ask_session_save_lumivue(&session_choice_)) {
-    if (ASSY_ask_save_lumivue()) ASSY_set_save_lumivue(false);
-  }
-  ~SaveLumivueOff() {
-    if (had_session_choice_) {
-      ASSY_set_save_lumivue(session_choice_);
-    } else {
-      ASSY_forget_save_lumivue();
-    }
-  }
-  SaveLumivueOff(const SaveLumivueOff&) = delete;
-  SaveLumivueOff& operator=(const SaveLumivueOff&) = delete;
-
- private:
-  bool session_choice_ = false;
-  bool had_session_choice_;
-};
 
 // The temporary part name: a unique name in the QKII_TMP_DIR folder with the part extension.
 // Raises when there is none, rather than leaving the caller to export under an old name.

@@ -18,6 +18,8 @@
 #include <kora/part_previews.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
+#include <kora/pman.h>
+#include <kora/qkmgr_jt.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_records.h>
 #include <kora/sketcher.h>
@@ -26,6 +28,7 @@
 #include <kora/update_log.h>
 #include <kora/view.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -61,6 +64,8 @@ class ExportToFile : public ExportPartTest {
     RTENV_set_qkmanager_active(false);
     MT_clear_dialog_answers();
     UNDO_QK_set_history_limit(0);
+    ASSY_forget_save_lumivue();
+    PMAN_clear_builtin("Assemblies_SaveLumivueData");
     ExportPartTest::TearDown();
   }
   // Prepares and exports the selection; answers the rule used. Raises what the export raises.
@@ -186,6 +191,22 @@ TEST_F(ExportToFile, ClipboardDataIsThePartWithTheCopiedObjects) {
   EXPECT_NE(TAG_ask_pointer_of_tag(a), nullptr) << "a copy leaves the source objects";
   CFI_delete_file(path, 0);
   SM_free(path);
+}
+
+// Where the site saves visualization data with parts, the part file of a clipboard copy gets none:
+// it is deleted once read, and data beside it would stay. A part saved under the user's name
+// keeps its visualization data.
+TEST_F(ExportToFile, AClipboardCopyLeavesNoVisualizationDataBehind) {
+  PMAN_set_builtin("Assemblies_SaveLumivueData", "true");
+  Export({MakeSolids(MakeBlock(), 1).body}, nullptr, false, true, false);
+  EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+  EXPECT_TRUE(ASSY_ask_save_lumivue()) << "the setting is back";
+
+  const std::string file = FileName("named.prt");
+  Export({MakeSolids(MakeBlock(), 2).body}, file.c_str(), false, false, true);
+  std::vector<std::string> files = TempFiles();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"named.prt", "named__None.jt"}));
 }
 
 TEST_F(ExportToFile, UndoingTheExportEmptiesTheClipboard) {
