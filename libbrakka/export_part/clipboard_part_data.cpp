@@ -49,23 +49,27 @@ std::string TemporaryPartPath() {
   return path;
 }
 
-// Writes the bytes to the file in blocks of at most 1024 bytes.
+// Writes the bytes to the file in blocks of at most 1024 bytes. A write that fails leaves no part
+// of the file behind: nobody is told its name.
 void WriteClipboardFile(const std::string& path, const unsigned char* bytes, int size) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (out == nullptr) {
     ERROR_raise(kUnit, __LINE__, CLIPBOARD_ERR_TEMP_FILE, "Unable to open temporary file for writing clipboard data");
   }
+  const auto fail = [&path](int line) {
+    CFI_delete_file(path.c_str(), 0);
+    ERROR_raise(kUnit, line, CLIPBOARD_ERR_TEMP_FILE, "Error writing clipboard to temporary file");
+  };
   int written = 0;
   while (written < size) {
     const size_t block = static_cast<size_t>(std::min(1024, size - written));
     if (std::fwrite(bytes + written, 1, block, out.get()) != block) {
-      ERROR_raise(kUnit, __LINE__, CLIPBOARD_ERR_TEMP_FILE, "Error writing clipboard to temporary file");
+      out.reset();
+      fail(__LINE__);
     }
     written += static_cast<int>(block);
   }
-  if (std::fclose(out.release()) != 0) {
-    ERROR_raise(kUnit, __LINE__, CLIPBOARD_ERR_TEMP_FILE, "Error writing clipboard to temporary file");
-  }
+  if (std::fclose(out.release()) != 0) fail(__LINE__);
 }
 
 }  // namespace
@@ -90,12 +94,12 @@ char* ClipboardUtils::GetPartName(const char* data_type, unsigned int* part) {
     const bool components_failed = load_status.n_parts > 0;
     PART_free_load_status(&load_status);
     if (work != NULL_TAG && PART_is_part(work)) CONTEXT_set_work_part_quiet(work);
-    if (status != 0 || *part == NULL_TAG) {
-      // Nothing refers to the file of data that does not load.
+    if (status != 0 || *part == NULL_TAG || components_failed) {
+      // Nothing refers to the file of data that is no clipboard part; a part loaded from it
+      // stays, as a pasted clipboard part does once its file is gone.
       CFI_delete_file(path.c_str(), 0);
       return nullptr;
     }
-    if (components_failed) return nullptr;
   }
   return SmCopy(path);
 }
@@ -105,7 +109,8 @@ char* ClipboardUtils::GetSketchTags(const char* data_type, unsigned int* part, i
   *count = 0;
   *sketches = nullptr;
   char* path = GetPartName(data_type, part);
-  if (*part == NULL_TAG) return path;
+  // Without a path the data are no clipboard part, even when a part of them loaded.
+  if (*part == NULL_TAG || path == nullptr) return path;
   int capacity = 0;
   for (tag_t s = RM_cycle_entities_by_type(*part, MODL_SKETCH_ENTITY_TYPE); s != NULL_TAG;
        s = RM_next_entity_of_type(s)) {

@@ -12,6 +12,7 @@
 #include <kora/rm_records.h>
 #include <kora/sm.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -45,7 +46,8 @@ class ClipboardPartData : public ExportPartTest {
   }
 };
 
-// Clipboard data of an assembly are a part to paste from only when its components load too.
+// Clipboard data of an assembly are a part to paste from only when its components load too; the
+// file of data that are none is not left behind.
 TEST_F(ClipboardPartData, AnAssemblyWhoseComponentCannotBeHadIsNoClipboardPart) {
   const std::string component_file = dir_ + "/wheel.prt", assembly_file = dir_ + "/cart.prt";
   const tag_t component = PART_create(component_file.c_str(), PART_UNITS_MM);
@@ -54,6 +56,9 @@ TEST_F(ClipboardPartData, AnAssemblyWhoseComponentCannotBeHadIsNoClipboardPart) 
   const tag_t assembly = PART_create(assembly_file.c_str(), PART_UNITS_MM);
   PART_set_filename_of_part(assembly, assembly_file.c_str());
   ASSY_create_component(assembly, component, "WHEEL", nullptr, "");
+  const double start[3] = {0, 0, 0}, end[3] = {1, 0, 0};
+  SKETCH_add_curve(SKETCH_ask_feature_of_sketch(SKETCH_create_sketch(assembly, "AXLE")),
+                   CURVE_create_line(assembly, start, end), false);
   ASSERT_EQ(PART_save(assembly, assembly_file.c_str()), 0);
   std::ifstream in(assembly_file, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -61,6 +66,12 @@ TEST_F(ClipboardPartData, AnAssemblyWhoseComponentCannotBeHadIsNoClipboardPart) 
                   1);
   PART_close(assembly);
   PART_close(component);
+  const auto close_loaded = [&] {
+    for (tag_t p : PART_ask_parts()) {
+      if (p != part_ && PART_is_part(p)) PART_close(p);
+    }
+    CONTEXT_set_work_part(part_);
+  };
   for (const bool component_there : {true, false}) {
     SCOPED_TRACE(component_there ? "component there" : "component missing");
     if (!component_there) std::filesystem::remove(component_file);
@@ -68,13 +79,21 @@ TEST_F(ClipboardPartData, AnAssemblyWhoseComponentCannotBeHadIsNoClipboardPart) 
     char* path = ClipboardUtils::GetPartName(EXPORT_CLIPBOARD_PART_3D, &part);
     EXPECT_NE(part, NULL_TAG) << "the assembly itself loads";
     EXPECT_EQ(path != nullptr, component_there);
-    if (part != NULL_TAG) PART_close(part);
-    for (tag_t p : PART_ask_parts()) {
-      if (p != part_ && PART_is_part(p)) PART_close(p);
-    }
+    if (path != nullptr) CFI_delete_file(path, 0);
     SM_free(path);
+    close_loaded();
+
+    const size_t lines = Lines(part_).size();
+    double matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double translation[3] = {0, 0, 0};
+    ClipboardUtils::ImportSketch(EXPORT_CLIPBOARD_PART_3D, matrix, translation);
+    EXPECT_EQ(Lines(part_).size(), lines + (component_there ? 1 : 0)) << "the sketch's line is pasted";
+    close_loaded();
+    std::vector<std::string> files = TempFiles(), expected{"cart.prt"};
+    if (component_there) expected.push_back("wheel.prt");
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, expected) << "no clipboard file is left";
   }
-  CONTEXT_set_work_part(part_);
 }
 
 // A copy of sketch objects is marked as such, and the part read back from the clipboard still is.
