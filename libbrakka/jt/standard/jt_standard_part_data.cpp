@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jt/standard/jt_standard_part_internal.h"
@@ -37,24 +38,32 @@ std::unique_ptr<State>& TheState() {
 }
 
 struct Field {
+  bool well_formed = false;  // key ":=" value
+  std::string text;
   std::string key;
   std::string value;
 };
 
-// Splits the line at every comma into key ":=" value fields; a field without the separator has no
-// value to read and ends the parse (false).
-bool SplitFields(const std::string& line, std::vector<Field>* fields) {
+// Splits the line at every comma into fields; the value of a field is what follows its first ":=".
+std::vector<Field> SplitFields(const std::string& line) {
+  std::vector<Field> fields;
   size_t start = 0;
   while (true) {
     const size_t comma = line.find(',', start);
-    const std::string text = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    const size_t separator = text.find(kSeparator);
-    if (separator == std::string::npos) return false;
-    fields->push_back({text.substr(0, separator), text.substr(separator + 2)});
-    if (comma == std::string::npos) return true;
+    Field field;
+    field.text = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (const size_t separator = field.text.find(kSeparator); separator != std::string::npos) {
+      field.well_formed = true;
+      field.key = field.text.substr(0, separator);
+      field.value = field.text.substr(separator + 2);
+    }
+    fields.push_back(std::move(field));
+    if (comma == std::string::npos) return fields;
     start = comma + 1;
   }
 }
+
+void ReportFormatError() { ERROR_report_assertion(__FILE__, __LINE__, "%s", kFormatError); }
 
 bool SaysYes(const std::string& value) { return value.find("Yes") != std::string::npos; }
 
@@ -62,7 +71,11 @@ void ParseAttribute(const std::vector<Field>& fields, JtStandardPartData* data) 
   JtStandardPartAttribute attribute;
   for (size_t i = 1; i < fields.size(); ++i) {
     const Field& field = fields[i];
-    if (field.key == "Attribute Name") {
+    // A field without a value is skipped, and so is the empty one a trailing comma leaves (which
+    // spreadsheet exports write on every short row) without a report; the rest of the line counts.
+    if (!field.well_formed) {
+      if (!field.text.empty()) ReportFormatError();
+    } else if (field.key == "Attribute Name") {
       attribute.name = UString(field.value);
     } else if (field.key == "Attribute Value") {
       attribute.value = UString(field.value);
@@ -71,7 +84,7 @@ void ParseAttribute(const std::vector<Field>& fields, JtStandardPartData* data) 
     } else if (field.key == "Locked") {
       attribute.locked = SaysYes(field.value);
     } else {
-      ERROR_report_assertion(__FILE__, __LINE__, "%s", kFormatError);
+      ReportFormatError();
     }
   }
   data->attributes.push_back(attribute);
@@ -81,27 +94,26 @@ void ParseLine(std::string line, JtStandardPartData* data) {
   // A line end written as CR LF is a line end still.
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.empty()) return;
-  std::vector<Field> fields;
-  if (!SplitFields(line, &fields)) {
-    ERROR_report_assertion(__FILE__, __LINE__, "%s", kFormatError);
-    return;
-  }
-  const std::string& kind = fields.front().value;
-  if (kind == "Attribute") {
+  const std::vector<Field> fields = SplitFields(line);
+  // Without a value in its first field the line says nothing of what it is.
+  const Field& kind = fields.front();
+  if (kind.well_formed && kind.value == "Attribute") {
     ParseAttribute(fields, data);
-  } else if (kind == "Property") {
-    if (fields.size() < 2) {
-      ERROR_report_assertion(__FILE__, __LINE__, "%s", kFormatError);
+  } else if (kind.well_formed && kind.value == "Property") {
+    // Only the second field of a property is read: what follows it does not matter.
+    if (fields.size() < 2 || !fields[1].well_formed) {
+      ReportFormatError();
       return;
     }
     if (fields[1].key == "Enforce Piece Part" && SaysYes(fields[1].value)) data->enforce_piece_part = true;
   } else {
-    ERROR_report_assertion(__FILE__, __LINE__, "%s", kFormatError);
+    ReportFormatError();
   }
 }
 
-// The header line is skipped whatever it holds; a line too long for the buffer is skipped by the
-// channel.
+// The header line is skipped whatever it holds. A line too long for the buffer is skipped by the
+// channel; it is reported as any line that cannot be read, so that its attribute is not lost
+// without a trace.
 void ReadFile(int channel, JtStandardPartData* data) {
   std::vector<char> buffer(kLineCapacity);
   bool header = true;
@@ -110,6 +122,7 @@ void ReadFile(int channel, JtStandardPartData* data) {
     const int code = CFI_read_line(channel, kLineCapacity, buffer.data(), &length);
     if (code == CFI_ERR_END_OF_FILE) return;
     if (code == CFI_ERR_LINE_TOO_LONG) {
+      if (!header) ReportFormatError();
       header = false;
       continue;
     }

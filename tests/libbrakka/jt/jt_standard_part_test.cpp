@@ -60,14 +60,24 @@ TEST_F(JtStandardPartTest, RowsGiveAttributesAndPropertiesAndBadRowsAreReportedA
       "Type:=Gadget,Attribute Name:=Lost\n"
       "Attribute Name:=no separator in the first field,Type\n"
       "\n"
-      "Kind:=Attribute,Attribute Value:=a:=b\n");
+      "Kind:=Attribute,Attribute Value:=a:=b\n"
+      // A trailing comma leaves an empty field, and a field without ":=" is passed over: the rest
+      // of the line counts.
+      "Type:=Attribute,Attribute Name:=Coating,Attribute Value:=Zinc,\n"
+      "Type:=Attribute,Attribute Name:=Grade,stray,Locked:=Yes\n"
+      "Type:=Property\n"
+      // Longer than a line the reader takes: left out, but not without a report.
+      "Type:=Attribute,Attribute Name:=Long,Attribute Value:=" + std::string(9000, 'x') +
+      "\n"
+      "Type:=Attribute,Attribute Name:=After\n");
   const int assertions = ERROR_ask_reported_assertions();
   Part::EstablishJtStandardPartData();
   const Part::JtStandardPartData* data = Part::GetJtStandardPartData();
   ASSERT_NE(data, nullptr);
   EXPECT_FALSE(data->enforce_piece_part);
-  // The unknown key, the unknown kind and the field without ":=" are reported; reading goes on.
-  EXPECT_EQ(ERROR_ask_reported_assertions() - assertions, 3);
+  // Reported, with reading going on: the unknown key, the two lines of no known kind, the stray
+  // field, the property without its field and the over-long line.
+  EXPECT_EQ(ERROR_ask_reported_assertions() - assertions, 6);
   struct Expected {
     const char* name;
     const char* value;
@@ -79,6 +89,9 @@ TEST_F(JtStandardPartTest, RowsGiveAttributesAndPropertiesAndBadRowsAreReportedA
       {"Finish", "", "Fasteners", false},
       {"Owner", "", "", true},
       {"", "a:=b", "", false},
+      {"Coating", "Zinc", "", false},
+      {"Grade", "", "", true},
+      {"After", "", "", false},
   };
   ASSERT_EQ(data->attributes.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -104,10 +117,17 @@ TEST_F(JtStandardPartTest, AHeaderAloneGivesNothingAndAnEnforcingPropertyIsKept)
   EXPECT_TRUE(Part::GetJtStandardPartData()->attributes.empty());
   EXPECT_FALSE(Part::GetJtStandardPartData()->enforce_piece_part);
 
-  Part::ForeignJt::ResetStandardPartData();
-  UseFile("Type:=Property,Enforce Piece Part:=Yes\n");
-  Part::EstablishJtStandardPartData();
-  EXPECT_TRUE(Part::GetJtStandardPartData()->enforce_piece_part);
+  // Only the second field of a property is read: whatever follows it leaves it standing.
+  for (const char* line : {"Type:=Property,Enforce Piece Part:=Yes\n", "Type:=Property,Enforce Piece Part:=Yes,\n",
+                           "Type:=Property,Enforce Piece Part:=Yes,stray\n"}) {
+    SCOPED_TRACE(line);
+    Part::ForeignJt::ResetStandardPartData();
+    UseFile(line);
+    const int assertions = ERROR_ask_reported_assertions();
+    Part::EstablishJtStandardPartData();
+    EXPECT_TRUE(Part::GetJtStandardPartData()->enforce_piece_part);
+    EXPECT_EQ(ERROR_ask_reported_assertions(), assertions);
+  }
 }
 
 TEST_F(JtStandardPartTest, AFileThatCannotBeReadRaisesOnceAndLeavesTheDataEmpty) {
