@@ -10,11 +10,13 @@
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_state.h>
+#include <kora/qf_load_status.h>
 #include <kora/refset_names.h>
 #include <kora/sm.h>
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
 
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <string>
@@ -45,11 +47,20 @@ std::string StatusFileOf(tag_t part) {
   return file;
 }
 
+size_t EntryCount(const QF_PART_load_status_s* status) { return status != nullptr ? status->entries.size() : 0; }
+
 // Adds an import's failure to the caller's status for the part's file, unless the import put it
-// there itself; a body-check request is no failure.
-void AddResultToStatus(const std::string& file, int code, QF_PART_load_status_s* status) {
+// there itself (among the entries from `first_new` on) or the file already has an entry of that
+// code; a body-check request is no failure. One status serves a whole assembly load, so an entry
+// of the code for another file says nothing about this one.
+void AddResultToStatus(const std::string& file, int code, QF_PART_load_status_s* status, size_t first_new) {
   if (code == 0 || code == PART_JT_BODY_CHECK_REQUESTED || status == nullptr) return;
-  if (PART_count_load_status_warnings(status, code) + PART_count_load_status_errors(status, code) != 0) return;
+  const auto& entries = status->entries;
+  for (size_t i = first_new; i < entries.size(); ++i) {
+    if (entries[i].code == code) return;
+  }
+  const std::string name = Kora::Part::ForeignJt::LoadStatusNameOfJtFile(file);
+  if (PART_count_load_status_entries_of_file(status, name.c_str(), code) != 0) return;
   Kora::Part::ForeignJt::ReportToLoadStatus(file, code, status);
 }
 
@@ -63,6 +74,23 @@ class ForcePreciseData {
 
  private:
   bool previous_;
+};
+
+// The user's abort is held off for as long as the guard lives, and an abort asked for meanwhile is
+// dropped when it goes, however the scope is left: a lock left raised would keep the user from
+// ever aborting again in the session.
+class AbortLock {
+ public:
+  AbortLock() : level_(ABORT_ask_lock_level()) { ABORT_set_lock_level(level_ + 1); }
+  ~AbortLock() {
+    ABORT_set_lock_level(level_);
+    ABORT_clear_abort();
+  }
+  AbortLock(const AbortLock&) = delete;
+  AbortLock& operator=(const AbortLock&) = delete;
+
+ private:
+  int level_;
 };
 
 bool IsJtFileLoadedMinimally(tag_t part) {
@@ -101,14 +129,17 @@ void PART_jt_import_remaining_data_for_context(tag_t part, tag_t part_occ, bool,
     Importer importer(part);
     importer.m_loadStatus = status;
     importer.m_redraw = true;
+    const size_t first_new = EntryCount(status);
     const int result = importer.ImportForReferenceSet(ref_set);
-    AddResultToStatus(importer.m_jtFilespec.empty() ? StatusFileOf(part) : importer.m_jtFilespec, result, status);
+    AddResultToStatus(importer.m_jtFilespec.empty() ? StatusFileOf(part) : importer.m_jtFilespec, result, status,
+                      first_new);
     UPDATE_do_update();
     return;
   }
   ForcePreciseData precise;
+  const size_t first_new = EntryCount(status);
   const int result = PART_jt_import_all(part, status, true);
-  AddResultToStatus(StatusFileOf(part), result, status);
+  AddResultToStatus(StatusFileOf(part), result, status, first_new);
   UPDATE_do_update();
 }
 
@@ -121,23 +152,17 @@ int PART_jt_import_remaining_data_on_save(tag_t part) {
     return 0;
   }
   // The save must not be left half way by the user's abort while the data come in.
-  const int level = ABORT_ask_lock_level();
-  ABORT_set_lock_level(level + 1);
-  int result = 0;
-  {
-    ForcePreciseData precise;
-    try {
-      result = PART_jt_import_all(part, nullptr, true);
-    } catch (Kora::Error::Exception& e) {
-      e.AddSourcePlace(__FILE__, __LINE__, 0);
-      result = e.askCode();
-      e.Report();
-      e.EndCatch(0);
-    }
+  AbortLock lock;
+  ForcePreciseData precise;
+  try {
+    return PART_jt_import_all(part, nullptr, true);
+  } catch (Kora::Error::Exception& e) {
+    e.AddSourcePlace(__FILE__, __LINE__, 0);
+    const int code = e.askCode();
+    e.Report();
+    e.EndCatch(0);
+    return code;
   }
-  ABORT_set_lock_level(level);
-  ABORT_clear_abort();
-  return result;
 }
 
 int PART_import_jt_data_for_reference_set(tag_t part, tag_t ref_set, QF_PART_load_status_s* status) {
@@ -148,9 +173,11 @@ int PART_import_jt_data_for_reference_set(tag_t part, tag_t ref_set, QF_PART_loa
   }
   Importer importer(part);
   importer.m_loadStatus = status;
+  const size_t first_new = EntryCount(status);
   try {
     const int result = importer.ImportForReferenceSet(ref_set);
-    AddResultToStatus(importer.m_jtFilespec.empty() ? StatusFileOf(part) : importer.m_jtFilespec, result, status);
+    AddResultToStatus(importer.m_jtFilespec.empty() ? StatusFileOf(part) : importer.m_jtFilespec, result, status,
+                      first_new);
     return result;
   } catch (Kora::Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__, 0);

@@ -42,6 +42,13 @@ int PART_count_load_status_errors(const QF_PART_load_status_s* status, int code)
   return count_entries(status, code, true);
 }
 
+int PART_count_load_status_entries_of_file(const QF_PART_load_status_s* status, const char* file_name, int code) {
+  if (status == nullptr) return 0;
+  const std::string name = file_name != nullptr ? file_name : "";
+  return static_cast<int>(std::count_if(status->entries.begin(), status->entries.end(),
+                                        [&](const auto& e) { return e.code == code && e.file_name == name; }));
+}
+
 UNITS_length_e UNITS_get_length_unit(const char* name) {
   if (name == nullptr) return UNITS_length_none;
   std::string n(name);

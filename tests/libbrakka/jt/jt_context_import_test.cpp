@@ -2,17 +2,23 @@
 // root or no context, a new part's first save, and the tests the host asks before them.
 #include <kora/assy.h>
 #include <kora/assy_jt_load.h>
+#include <kora/callback.h>
 #include <kora/error.h>
 #include <kora/occ.h>
 #include <kora/occ_instances.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_state.h>
+#include <kora/qf_load_status.h>
 #include <kora/refset.h>
 #include <kora/sm.h>
 #include <kora/ui_dialogs.h>
 #include <kora/update_log.h>
 #include <stdlib.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "jt/derived/jt_context_import_internal.h"
 #include "jt/derived/jt_derived_import.h"
@@ -117,6 +123,19 @@ TEST_F(ContextImportTest, ANewPartGetsItsRemainingDataOnItsFirstSave) {
   EXPECT_FALSE(PART_jt_set_import_of_precise_data_override(false));
 }
 
+TEST_F(ContextImportTest, AnImportOnSaveThatThrowsPutsTheAbortLockBack) {
+  const auto fail = [](int, const void*, void*) { throw std::runtime_error("listener failed"); };
+  const CALLBACK_registered_fn_s listener =
+      CALLBACK_add_function(CALLBACK_add_reason(PART_OPEN_FOREIGN_REASON), fail, nullptr);
+  ABORT_request_abort();
+  const int level = ABORT_ask_lock_level();
+  EXPECT_THROW(PART_jt_import_remaining_data_on_save(part_), std::runtime_error);
+  CALLBACK_remove_function(listener);
+  EXPECT_EQ(ABORT_ask_lock_level(), level);
+  EXPECT_FALSE(ABORT_ask_flag_status());
+  EXPECT_FALSE(PART_jt_set_import_of_precise_data_override(false));
+}
+
 TEST_F(ContextImportTest, NothingIsImportedOnSaveWhenSwitchedOffTransientOrPreciseAlready) {
   struct Case {
     const char* what;
@@ -174,6 +193,50 @@ TEST_F(ContextImportTest, AReferenceSetImportTurnsFailuresIntoCodesAndSkipsMinim
   WriteJt("ctx.jt", kWithRefsets);
   EXPECT_EQ(PART_import_jt_for_reference_set_switch(part_, heavy), 0);
   EXPECT_TRUE(PART_is_jt_for_reference_set_imported(part_, heavy));
+}
+
+// One status serves a whole assembly load: each part's failure is there under its own name, even
+// when another part failed with the same code before it.
+TEST_F(ContextImportTest, FailuresOfTwoPartsWithOneCodeAreEachInTheStatus) {
+  const tag_t other = PART_create("other", PART_UNITS_MM);
+  const std::string other_jt = WriteJt("other.jt", kWithRefsets);
+  PART_set_derived_from_foreign(other, true, PART_JT_FOREIGN_TYPE_NAME);
+  PART_foreign_jt_set_jt_details(other, other_jt.c_str(), PART_JT_UPDATE_NONE, false, true);
+  Kora::Part::ForeignJt::Importer first_read(other, other_jt);
+  first_read.m_readFile = first_read.m_readFacets = true;
+  ASSERT_EQ(first_read.Import(nullptr), 0);
+  const char* const kFailing =
+      "units mm\n"
+      "brep qy block 0.01 0.01 0.01\n"
+      "fail 641999\n";
+  WriteJt("ctx.jt", kFailing);
+  WriteJt("other.jt", kFailing);
+
+  // Through the reference-set entry, then through the context of a component.
+  for (const bool by_context : {false, true}) {
+    SCOPED_TRACE(by_context);
+    QF_PART_load_status_s status;
+    for (const tag_t part : {part_, other}) {
+      const tag_t heavy = OCC_find_ref_set_by_name(part, "HEAVY");
+      if (by_context) {
+        const tag_t assembly = PART_create(("asm_of_" + std::string(PART_ask_name(part))).c_str(), PART_UNITS_MM);
+        ASSY_create_component(assembly, part, "jt", nullptr, "HEAVY");
+        PART_jt_import_remaining_data_for_context(
+            part, OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(assembly)).at(0), false, &status);
+      } else {
+        EXPECT_EQ(PART_import_jt_data_for_reference_set(part, heavy, &status), 641999);
+      }
+    }
+    std::vector<std::string> files;
+    for (const QF_PART_load_status_s::Entry& entry : status.entries) {
+      if (entry.code == 641999) files.push_back(entry.file_name);
+    }
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_NE(files[0], files[1]);
+    for (const std::string& file : files) {
+      EXPECT_EQ(PART_count_load_status_entries_of_file(&status, file.c_str(), 641999), 1);
+    }
+  }
 }
 
 TEST_F(ContextImportTest, APartPretendingToHoldItsDataIsPartiallyLoadedUntilItDoes) {

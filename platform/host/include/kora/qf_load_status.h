@@ -29,3 +29,5 @@ void PART_add_message_to_load_status(QF_PART_load_status_s* status, int severity
 // How many warnings (errors) of the code the status holds, for any file.
 int PART_count_load_status_warnings(const QF_PART_load_status_s* status, int code);
 int PART_count_load_status_errors(const QF_PART_load_status_s* status, int code);
+// How many entries (warnings and errors) of the code the status holds for the file name.
+int PART_count_load_status_entries_of_file(const QF_PART_load_status_s* status, const char* file_name, int code);
