@@ -13,6 +13,7 @@
 #include <kora/part_polycad.h>
 #include <kora/part_state.h>
 #include <kora/pman.h>
+#include <kora/prom_overrides.h>
 #include <kora/rdebug.h>
 #include <kora/sm.h>
 #include <kora/update_log.h>
@@ -21,6 +22,7 @@
 #include <cstdarg>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "jt/overrides/jt_override_bodies.h"
 #include "jt/overrides/jt_overrides_internal.h"
@@ -65,6 +67,33 @@ struct RunSets {
   std::set<tag_t> without_foreign;   // parts that had no foreign data when first imported into
 };
 
+// The bodies of the context that override promotions make stand for bodies of the component's part
+// occurrence.
+std::set<tag_t> OverrideResultsFor(tag_t context, tag_t part_occ) {
+  std::set<tag_t> results;
+  for (const PROM_override_promotion_s& promotion : PROM_ask_override_promotions(context)) {
+    if (promotion.result != NULL_TAG && OCC_ask_part_occurrence(promotion.source) == part_occ) {
+      results.insert(promotion.result);
+    }
+  }
+  return results;
+}
+
+// A context whose override file is read again (it had no foreign data of its own, so the run kept
+// no reference to the file) gets new bodies to stand for the component. The earlier ones would stay
+// behind in the context, their occurrences gone and soon no promotion left, seen by no one: they go
+// before the new bodies are promoted, so that the new promotions stand for the component's own
+// bodies as the first ones did.
+void DeleteSupersededOverrideBodies(const std::set<tag_t>& earlier, OM::Set* imported) {
+  std::vector<tag_t> superseded;
+  for (tag_t body : earlier) {
+    if (TAG_ask_pointer_of_tag(body) == nullptr || imported->Contains(body)) continue;
+    Trace("PolycadOverrides: deleting override body %s, replaced by a new override body\n", Name(body).c_str());
+    superseded.push_back(body);
+  }
+  if (!superseded.empty()) UPDATE_delete_objects_immediately(static_cast<int>(superseded.size()), superseded.data());
+}
+
 void CreateRecord(JtOverrideData& record, RunSets& run) {
   OCC_instance_path_s* path = OCC_build_ipath_of_instances(record.m_instances, record.m_numInstances);
   const tag_t part_occ = OCC_ask_part_occ_of_ipath(path);
@@ -76,8 +105,10 @@ void CreateRecord(JtOverrideData& record, RunSets& run) {
   bool created = false;
   if (first && record.m_part != NULL_TAG && part_occ != NULL_TAG && record.m_file != nullptr) {
     const tag_t source = PART_ask_part_of_object(occ_part);
+    const std::set<tag_t> earlier = OverrideResultsFor(record.m_part, part_occ);
     if (ImportOverrideBodies(source, record.m_part, record.m_file, &run.without_foreign, bodies.get())) {
       DeleteBodyOccurrences(bodies.get());
+      DeleteSupersededOverrideBodies(earlier, bodies.get());
       Trace("PolycadOverrides: Creating overrides between parent : %s,\n and child component : %s\n",
             Name(record.m_part).c_str(), Name(part_occ).c_str());
       if (bodies.get()->Count() < 2) {

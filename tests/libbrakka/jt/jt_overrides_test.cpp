@@ -348,16 +348,16 @@ TEST_F(OverridesTest, AnOverrideFileIsReadOnceIntoAPartThatHadForeignDataBefore)
   // Without foreign data before the run, the run forgets the files it read: the next reads again.
   const size_t first = run();
   EXPECT_GT(first, 0u);
+  const std::vector<PROM_override_promotion_s> before = PROM_ask_override_promotions(context_);
+  ASSERT_EQ(before.size(), 1u);
   EXPECT_EQ(Kora::Part::AskForeignData(context_)->AskJtOverrideRefs(), std::string());
-  const size_t second = run();
-  EXPECT_GT(second, first);
+  // The second read's body stands in place of the first one's, which goes with its place.
+  EXPECT_EQ(run(), first);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(before[0].result), nullptr);
   // The second run's part had foreign data of its own: the file stays recorded and is not read again.
   EXPECT_NE(std::string(Kora::Part::AskForeignData(context_)->AskJtOverrideRefs()), "");
-  EXPECT_EQ(run(), second);
-  // The second read's body was promoted anew in place of the first one's.
-  const std::vector<PROM_override_promotion_s> promotions = PROM_ask_override_promotions(context_);
-  ASSERT_EQ(promotions.size(), 1u);
-  EXPECT_EQ(PROM_ask_promotions_of(Solids(part_).at(0)), std::vector<tag_t>{promotions[0].result});
+  EXPECT_EQ(run(), first);
+  ExpectPromotion();
   EXPECT_EQ(Count(SYSLOG_ask_contents(), "Failed to create"), 0);
 }
 
