@@ -33,6 +33,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "jt/derived/jt_derived_import.h"
 #include "jt/overrides/jt_override_bodies.h"
@@ -621,6 +624,77 @@ TEST_F(OverridesTest, AMinimalLoadMatchesArrangementOverridesByOccurrenceNames) 
   EXPECT_GT(UPDATE_ask_n_updates(), updates);
   EXPECT_EQ(Overrides::AskDelayCounter(), 0);
   EXPECT_FALSE(PART_ask_transient_retainable_mod_in_progress());
+}
+
+TEST_F(OverridesTest, ArrangementsReadOnLoadGiveTheOverridesOfTheStructurePart) {
+  using Override = Kora::DataManagement::Model::Load::IArrangementInformation::ArrangementAbsOccDataOverride;
+  QKMGR_set_assembly_arrangements_on_load(true);
+  DM_STRUCTURE_add_arrangement((dir_ + "/context.prt").c_str(), "default",
+                               {Override{{Kora::UString("jt")}, 0x08, Kora::UString("T1")}});
+  Kora::Assy::StructureDescription::Part* description = ASSY_describe_part_for_minimal_load(context_);
+  ASSERT_EQ(description->GetJtOverridesFromArrangementInfo().size(), 1u);
+  PART_foreign_jt_create_overrides_for_minimal_load({description});
+  // The description the load made holds them: the context is not asked about again, and its own
+  // information, empty, is not where they come from.
+  EXPECT_TRUE(PART_ask_jt_override_info(context_).empty());
+  ExpectPromotion();
+}
+
+// An occurrence path is cut at the transient assemblies above its JT part; each cut is the context
+// of its sub-path, whose overrides name the occurrences below it.
+TEST_F(OverridesTest, AMinimalLoadLooksForOverridesAtTheTransientAssembliesOfEachPath) {
+  using Override = Kora::DataManagement::Model::Load::IArrangementInformation::ArrangementAbsOccDataOverride;
+  const auto make = [this](const char* name, bool transient, tag_t child, const char* occurrence,
+                           std::vector<Kora::UString> names) {
+    const tag_t part = PART_create(name, PART_UNITS_MM);
+    PART_set_transient_object(part, transient);
+    const std::string file = dir_ + "/" + name + ".prt";
+    PART_set_filename_of_part(part, file.c_str());
+    DM_SERVICES_add_object(file.c_str(), "");
+    if (child != NULL_TAG) ASSY_create_component(part, child, occurrence, nullptr, "");
+    DM_STRUCTURE_add_arrangement(file.c_str(), "default", {Override{std::move(names), 0x08, Kora::UString("T1")}});
+    return part;
+  };
+  // leaf (the JT part), transient sub-assembly, assembly that is not transient, transient top.
+  const Kora::UString leaf("leaf"), sub_name("sub"), asm_name("asm");
+  const tag_t sub = make("sub", true, part_, "leaf", {leaf});
+  const tag_t assembly = make("asm", false, sub, "sub", {leaf, sub_name});
+  const tag_t top = make("top", true, assembly, "asm", {leaf, sub_name, asm_name});
+  // A JT part on its own: a path of one occurrence, which names nothing below its context.
+  const tag_t lone = PART_create("lone", PART_UNITS_MM);
+  MakeComponentPart(lone, "lone.jt", kComponentJt);
+  PART_set_filename_of_part(lone, (dir_ + "/lone.prt").c_str());
+  DM_SERVICES_add_object((dir_ + "/lone.prt").c_str(), "");
+  DM_STRUCTURE_add_arrangement((dir_ + "/lone.prt").c_str(), "default",
+                               {Override{{Kora::UString("lone")}, 0x08, Kora::UString("T1")}});
+
+  struct Case {
+    const char* what;
+    tag_t occ_part;
+    std::set<std::pair<tag_t, int32_t>> records;  // context part, instance count
+  };
+  const Case cases[] = {
+      // The assembly is no cut: its entry is never looked at.
+      {"cut at the sub-assembly and the top", top, {{sub, 1}, {top, 3}}},
+      {"one occurrence", lone, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JtOverrideMap map;
+    Overrides::FindOverridesForMinimalLoad({c.occ_part}, map);
+    std::set<std::pair<tag_t, int32_t>> records;
+    for (const auto& [key, list] : map) {
+      for (const JtOverrideData& r : list) {
+        records.insert({r.m_part, r.m_numInstances});
+        EXPECT_EQ(OCC_ask_parent_of_instance(r.m_instances[0]), sub);
+        EXPECT_EQ(key, r.m_instances[0]);
+      }
+    }
+    EXPECT_EQ(records, c.records);
+    FreeAll(map);
+  }
+  // Every part on the way was given its arrangement's overrides, the one-occurrence path's too.
+  for (const tag_t part : {sub, assembly, top, lone}) EXPECT_EQ(PART_ask_jt_override_info(part).size(), 1u);
 }
 
 TEST_F(OverridesTest, AMinimalLoadFreesTheRecordsItFoundWhenFindingFails) {
