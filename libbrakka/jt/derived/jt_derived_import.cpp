@@ -20,6 +20,7 @@
 #include <kora/occ_parts.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
+#include <kora/part_files.h>
 #include <kora/part_load.h>
 #include <kora/part_module_root.h>
 #include <kora/part_polycad.h>
@@ -353,6 +354,8 @@ int Importer::Import(OM::Set* objects) {
     if (result == 0) result = ReadJtFile(objects);
     // The part now holds what the managed dataset held, so it no longer stands for the dataset.
     if (ForeignData* data = AskForeignData(m_partTag)) data->RemoveDmDatasetId();
+    // What the part's delayed open left unresolved is resolved now that its data are in.
+    if (PART_is_reference_resolution_delayed(m_partTag)) PART_undelay_reference_resolution(m_partTag);
     // Bodies replaced by a precise read are shown again in the assemblies that use the part.
     if (PART_foreign_jt_ask_update_type(m_partTag) == PART_JT_UPDATE_PRECISE &&
         PART_ask_occ_part_of_part(m_partTag) != NULL_TAG) {

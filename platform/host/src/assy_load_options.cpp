@@ -1,4 +1,5 @@
-// The Linkra load option and failure action of the assembly library, and the printing of the load options to the log.
+// The Linkra load option, failure action and reference-resolution delay of the assembly library, and the printing
+// of the load options to the log.
 #include <kora/assy_load_options.h>
 #include <kora/assy_preferences.h>
 #include <kora/error.h>
@@ -9,6 +10,7 @@ namespace {
 int g_linkra_option = 1;
 bool g_print_load_options = true;
 int g_failure_action = ASSY_LOAD_FAILURE_REPORT;
+bool g_delay_reference_resolution = false;
 
 }  // namespace
 
@@ -26,10 +28,14 @@ void ASSY_print_load_options_to_log() {
 }
 
 void ASSY_set_print_load_options(bool on) { g_print_load_options = on; }
+
+bool ASSY_ask_delay_reference_resolution() { return g_delay_reference_resolution; }
+void ASSY_set_delay_reference_resolution(bool delay) { g_delay_reference_resolution = delay; }
 bool ASSY_ask_print_load_options() { return g_print_load_options; }
 
 void ASSY__reset_load_options() {
   g_linkra_option = 1;
   g_print_load_options = true;
   g_failure_action = ASSY_LOAD_FAILURE_REPORT;
+  g_delay_reference_resolution = false;
 }

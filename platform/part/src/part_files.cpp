@@ -3,6 +3,7 @@
 // part's kernel partition through the part file's channel.
 #include <gemkor/gemkor.h>
 #include <kora/assy.h>
+#include <kora/assy_load_options.h>
 #include <kora/bref.h>
 #include <kora/callback.h>
 #include <kora/cfi.h>
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -865,6 +867,17 @@ bool HasUndoData(const Contents& c) {
                      [](const StoredPiece& p) { return p.undo && p.copy.length > 0; });
 }
 
+// Parts opened with their reference resolution delayed.
+std::set<tag_t>& DelayedParts() {
+  static std::set<tag_t> delayed;
+  return delayed;
+}
+
+void ResolveReferencesOfOpenedPart(tag_t part) {
+  ASSY__sync_part_references_of_opened_part(part);
+  PART_run_open_fns(part);
+}
+
 tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
   OpenedPart opened;
   tag_t part = PART__create_opened_part(c.name.c_str(), static_cast<PART_units_t>(c.units));
@@ -920,8 +933,11 @@ tag_t LoadPart(InFile& in, const Contents& c, const char* file_name) {
     } close{data.storage};
     CALLBACK_call_list(PART_read_extra_migration_data_reason, &data);
   }
-  ASSY__sync_part_references_of_opened_part(part);
-  PART_run_open_fns(part);
+  if (ASSY_ask_delay_reference_resolution()) {
+    DelayedParts().insert(part);
+  } else {
+    ResolveReferencesOfOpenedPart(part);
+  }
   return opened.Keep();
 }
 
@@ -1185,4 +1201,19 @@ void PART_set_compress_kernel_data(tag_t part, bool compress) {
 
 bool PART_ask_compress_kernel_data(tag_t part) {
   return (PART_ask_compression_flags(part) & PART_COMPRESS_KERNEL_DATA) != 0;
+}
+
+bool PART_is_reference_resolution_delayed(tag_t part) {
+  const auto it = DelayedParts().find(part);
+  if (it == DelayedParts().end()) return false;
+  // A part that closed (or whose open was undone) took its delay with it.
+  if (PART_is_part(part)) return true;
+  DelayedParts().erase(it);
+  return false;
+}
+
+void PART_undelay_reference_resolution(tag_t part) {
+  if (!PART_is_reference_resolution_delayed(part)) return;
+  DelayedParts().erase(part);
+  ResolveReferencesOfOpenedPart(part);
 }

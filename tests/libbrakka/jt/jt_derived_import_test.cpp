@@ -35,6 +35,8 @@
 #include <es_solids.h>
 #include <kora/es_entity_display.h>
 #include <kora/part_foreign_types.h>
+#include <kora/assy_load_options.h>
+#include <kora/part_files.h>
 #include <kora/part_load.h>
 #include <kora/part_module_root.h>
 #include <kora/obj_names.h>
@@ -1177,6 +1179,31 @@ TEST_F(DerivedImportTest, ASolidThatReplacesANamedFacetBodyTakesItsName) {
   const Kora::Part::ModuleRoot* root = Kora::Part::AskModuleRoot(part_);
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(root->AskNameTransferMap().empty());
+}
+
+// A JT-derived part opened from its part file with its reference resolution delayed is resolved by
+// its next import: what another part holds of it is its own again.
+TEST_F(DerivedImportTest, AnImportResolvesWhatTheDelayedOpenOfThePartLeftUnresolved) {
+  const std::string jt = WriteJt("delayed.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  OCC_create_ref_set(part_, "HELD");
+  const tag_t holder = PART_create("delayed_holder", PART_UNITS_MM);
+  Kora::OM::Set* held = OM_create_tag_set();
+  OM_set_owning_part(held, holder);
+  held->Insert(OCC_find_ref_set_by_name(part_, "HELD"));
+  const std::string path = dir_ + "/delayed_jt.prt";
+  ASSERT_EQ(PART_save(part_, path.c_str()), 0);
+  PART_close(part_);
+  ASSY_set_delay_reference_resolution(true);
+  ASSERT_EQ(PART_open(path.c_str(), &part_), 0);
+  ASSY_set_delay_reference_resolution(false);
+  ASSERT_TRUE(PART_is_reference_resolution_delayed(part_));
+  ASSERT_TRUE(OM_is_stub(TAG_ask_pointer_of_tag(held->Members().at(0))));
+
+  ASSERT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  EXPECT_FALSE(PART_is_reference_resolution_delayed(part_));
+  EXPECT_EQ(held->Members(), std::vector<tag_t>{OCC_find_ref_set_by_name(part_, "HELD")});
 }
 
 }  // namespace

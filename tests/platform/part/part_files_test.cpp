@@ -2,9 +2,12 @@
 // layout, round trip of objects and kernel data, the operation code, channel and compression flag
 // seen by the callbacks, the preamble patched beside the segment, and clean failures of save and
 // open.
+#include <kora/refset.h>
+#include <kora/assy_load_options.h>
 #include <kora/callback.h>
 #include <kora/cfi.h>
 #include <kora/context.h>
+#include <kora/occ.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_events.h>
@@ -401,6 +404,37 @@ TEST_F(PartFilesTest, APartWithoutKernelDataNeedsNoKernelLibrary) {
   part = MakePart("solid");
   EXPECT_EQ(PART_save(part, Path("solid.kprt").c_str()), PART_FILE_ERR_NO_KERNEL_LIBRARY);
   EXPECT_EQ(Files(), std::vector<std::string>{"empty.kprt"});
+}
+
+// What another part holds of a part opened while the load option delays reference resolution
+// stays unresolved until the part is undelayed; the option off, the open resolves it at once.
+TEST_F(PartFilesTest, APartOpenedWithItsReferencesDelayedIsResolvedOnceItIsUndelayed) {
+  const tag_t child = PART_create("delayed_child", PART_UNITS_MM);
+  OCC_create_ref_set(child, "HELD");
+  const std::string path = Path("delayed_child.kprt");
+  ASSERT_EQ(PART_save(child, path.c_str()), 0);
+  const tag_t holder = PART_create("delayed_holder", PART_UNITS_MM);
+  Kora::OM::Set* held = OM_create_tag_set();
+  OM_set_owning_part(held, holder);
+  held->Insert(OCC_find_ref_set_by_name(child, "HELD"));
+  tag_t current = child;
+  for (const bool delay : {true, false}) {
+    SCOPED_TRACE(delay);
+    PART_close(current);
+    ASSERT_TRUE(OM_is_stub(TAG_ask_pointer_of_tag(held->Members().at(0))));
+    ASSY_set_delay_reference_resolution(delay);
+    tag_t opened = NULL_TAG;
+    ASSERT_EQ(PART_open(path.c_str(), &opened), 0);
+    ASSY_set_delay_reference_resolution(false);
+    const tag_t ref_set = OCC_find_ref_set_by_name(opened, "HELD");
+    EXPECT_EQ(PART_is_reference_resolution_delayed(opened), delay);
+    EXPECT_EQ(held->Members().at(0) == ref_set, !delay);
+    PART_undelay_reference_resolution(opened);
+    EXPECT_FALSE(PART_is_reference_resolution_delayed(opened));
+    EXPECT_EQ(held->Members(), std::vector<tag_t>{ref_set});
+    current = opened;
+  }
+  EXPECT_FALSE(PART_is_reference_resolution_delayed(holder));
 }
 
 TEST_F(PartFilesTest, ASavedPartHoldsNoModifiedEntities) {

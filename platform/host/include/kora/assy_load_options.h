@@ -20,5 +20,11 @@ void ASSY_print_load_options_to_log();
 void ASSY_set_print_load_options(bool on);
 bool ASSY_ask_print_load_options();
 
+// Whether a part opened now has its reference resolution delayed (off at start): its open leaves
+// what it would resolve for the loaded parts unresolved until the part is undelayed
+// (PART_undelay_reference_resolution of kora/part_files.h).
+bool ASSY_ask_delay_reference_resolution();
+void ASSY_set_delay_reference_resolution(bool delay);
+
 // Every option here back to its start value (tests).
 void ASSY__reset_load_options();

@@ -73,6 +73,15 @@ bool PART_is_part_loaded_tol(const char* file_name);
 // status above with *part NULL_TAG; never raises.
 int PART_open(const char* file_name, tag_t* part);
 
+// Reference resolution of an opened part: as the part comes in, the loaded assemblies whose part
+// occurrences show it take it up again, and the part-open functions resolve what other loaded
+// parts refer to in it. A part opened while the load option ASSY_ask_delay_reference_resolution
+// (kora/assy_load_options.h) is on is left with both undone and counts as delayed until
+// PART_undelay_reference_resolution resolves them (nothing for a part that is not delayed, or a
+// tag that is no loaded part). A session fact.
+bool PART_is_reference_resolution_delayed(tag_t part);
+void PART_undelay_reference_resolution(tag_t part);
+
 // Whether the file is a part file (it begins with the part-file magic); false for a file that
 // cannot be opened or read.
 bool CFI_is_tarnel_file(const char* file_name);
