@@ -116,6 +116,13 @@ bool InteropReader::Read(tag_t part, bool part_flag, std::vector<tag_t>* bodies,
   return true;
 }
 
+const char* FileOfReaderHandle(const void* reader_handle) {
+  for (const auto& [handle, partition] : Open()) {
+    if (&partition == reader_handle) return partition.file.c_str();
+  }
+  return nullptr;
+}
+
 int AskOpenPartitionCount() { return static_cast<int>(Open().size()); }
 
 }  // namespace Kora::Facet::JT

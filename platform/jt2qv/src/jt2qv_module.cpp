@@ -399,10 +399,12 @@ void RecordDetails(tag_t part, const char* jt_file, uint32_t contents, int smart
   if (bodies > 0) data->SetJtSmartLWState(smart_lw_bodies == 0 ? 3u : smart_lw_bodies != bodies ? 2u : 1u);
 }
 
-int ImportIntoPart(tag_t part, const char* jt_file, void* /*partition*/, bool record_details) {
+int ImportIntoPart(tag_t part, const char* jt_file, void* partition, bool record_details) {
   std::vector<Statement> statements;
   int status = 0;
-  if (!Kora::Facet::JT::ReadTestFile(jt_file, &statements, &status)) return status;
+  // The file is read through the partition, which may read a copy of it (one data management holds).
+  const char* read = Kora::Facet::JT::FileOfReaderHandle(partition);
+  if (!Kora::Facet::JT::ReadTestFile(read != nullptr ? read : jt_file, &statements, &status)) return status;
   uint32_t contents = 0;
   int bodies = 0;
   int smart_lw_bodies = 0;

@@ -742,6 +742,12 @@ TEST_F(DerivedImportTest, AReadOfAManagedJtDatasetRelinksThePartAndNamesTheDatas
   EXPECT_NE(listing.find("plate.jt: JT file does not specify any measurement units"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("@DB/"), std::string::npos) << listing;
   EXPECT_EQ(Kora::Facet::JT::AskOpenPartitionCount(), 0);
+
+  // The first read of another part of the dataset, through the partition, reads the fetched copy too.
+  const tag_t other = PART_create("plate_again", PART_UNITS_MM);
+  Importer first(other, dataset);
+  EXPECT_EQ(first.ImportThroughPartition(), 0);
+  EXPECT_EQ(JtTest::FacetModels(other), 1u);
 }
 
 // Mass values the part asserted give way to the bodies an import read only while the variable

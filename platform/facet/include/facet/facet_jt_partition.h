@@ -67,6 +67,10 @@ const InteropOperations* GetInteropOperations();
 bool FACET_JT_support_jt_interop();
 void FACET_JT_set_jt_interop(bool on);
 
+// The JT file a reader module handed the reader handle reads (file_name of its partition); null for
+// a handle of no open partition.
+const char* FileOfReaderHandle(const void* reader_handle);
+
 // How many partitions are open now (tests check that a read leaves none open).
 int AskOpenPartitionCount();
 
