@@ -16,8 +16,8 @@ namespace {
 
 struct Partition {
   tag_t part = NULL_TAG;
-  std::string spec;  // as the partition was opened for
-  std::string file;  // what is read: the spec, or the local copy of a managed JT file
+  std::string spec;  // the file name the partition was opened for
+  std::string file;  // what is read: that file, or the local copy of a managed JT file
   bool fetched = false;
 };
 
