@@ -18,8 +18,11 @@ for target in "${targets[@]}"; do
   corpus="build/fuzz/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target for ${seconds}s"
-  # Targets that can make a starting corpus do so into an empty corpus folder.
+  # Targets that can make a starting corpus do so into an empty corpus folder; a target whose
+  # corpus test has inputs in tests/data/<name>/ (fuzz_<name>_fuzz) starts from those.
   if [ -z "$(ls -A "$corpus")" ]; then export FRUST_FUZZ_SEED_DIR="$corpus"; else unset FRUST_FUZZ_SEED_DIR; fi
+  seed="tests/data/$(basename "${target#fuzz_}" _fuzz)"
+  if [ -z "$(ls -A "$corpus")" ] && [ -d "$seed" ]; then cp "$seed"/* "$corpus"/; fi
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$exe" "$corpus" -max_total_time="$seconds" -rss_limit_mb=4096 \
     -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 || status=$?
 done
