@@ -171,11 +171,15 @@ void BREF_make_brefs_of_read_part(tag_t part) {
   // The oldest feature of a body made it; the later ones only change it.
   std::sort(features.begin(), features.end(), [](tag_t a, tag_t b) { return FREC_ask_number(a) < FREC_ask_number(b); });
   std::set<int> referenced;
-  for (Kora::BREF_body_ref* r : Kora::AllRefs()) referenced.insert(r->m_target);
+  std::set<tag_t> with_references;
+  for (Kora::BREF_body_ref* r : Kora::AllRefs()) {
+    referenced.insert(r->m_target);
+    with_references.insert(static_cast<tag_t>(r->m_feature));
+  }
   for (tag_t feature : features) {
     const tag_t body = FREC_ask_body_eid(feature);
     if (body == NULL_TAG || !RM_is_entity(body) || RM_ask_entity_type(body) != Kora::kSolidBodyType ||
-        RM_ask_entity_subtype(body) != 0 || !BREF_ask_top_brefs(feature).empty()) {
+        RM_ask_entity_subtype(body) != 0 || with_references.count(feature) != 0) {
       continue;
     }
     const int target = BREF_ask_kernel_tag_of_solid(body);
