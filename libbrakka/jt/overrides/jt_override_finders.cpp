@@ -50,8 +50,8 @@ std::string SmTextOf(char* text) {
 
 std::string ComponentHandle(tag_t instance) { return SmTextOf(OCC_ask_pdi_comp_handle(instance)); }
 
-// The part occurrences of the occurrence parts that multi-CAD overrides may be found for: those in
-// transient parts that are no subsets, and with `minimal` those of occurrence parts not loaded yet.
+}  // namespace
+
 std::vector<tag_t> PartOccsOfOccParts(const std::set<tag_t>& occ_parts, bool minimal) {
   std::vector<tag_t> out;
   for (tag_t occ_part : occ_parts) {
@@ -67,6 +67,8 @@ std::vector<tag_t> PartOccsOfOccParts(const std::set<tag_t>& occ_parts, bool min
   }
   return out;
 }
+
+namespace {
 
 // ---- Instance paths described by handles ----------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace Kora::Part::ForeignJt::Overrides {
 
@@ -50,6 +51,10 @@ struct OwnedOverrideMap {
   OwnedOverrideMap& operator=(const OwnedOverrideMap&) = delete;
   JtOverrideMap map;
 };
+// The part occurrences of the occurrence parts that multi-CAD overrides may be found for: those in
+// transient parts that are no subsets, and with `minimal` also those of occurrence parts that are
+// not loaded (a minimal load finds overrides below them).
+std::vector<tag_t> PartOccsOfOccParts(const std::set<tag_t>& occ_parts, bool minimal);
 // The finder of minimal loads: overrides of the occurrence parts matched against the arrangement
 // information of their transient assemblies.
 void FindOverridesForMinimalLoad(const std::set<tag_t>& occ_parts, JtOverrideMap& overrides);

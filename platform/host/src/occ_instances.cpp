@@ -2,6 +2,7 @@
 #include <kora/assy.h>
 #include <kora/occ.h>
 #include <kora/occ_instances.h>
+#include <kora/occ_parts.h>
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/refset.h>
@@ -47,13 +48,16 @@ tag_t OCC_ask_ref_set_used(tag_t part_occ) {
 }
 
 tag_t OCC_ask_occ_part_of_part_occ_tol(tag_t part_occ) {
-  return OCC_is_part_occurrence(part_occ) ? OCC_ask_part_of_part_occ(part_occ) : NULL_TAG;
+  if (!OCC_is_part_occurrence(part_occ)) return NULL_TAG;
+  const tag_t part = OCC_ask_part_of_part_occ(part_occ);
+  return part != NULL_TAG ? part : OCC_ask_unloaded_occ_part_of_component(OCC_ask_component_of_part_occ(part_occ));
 }
 
 tag_t OCC_ask_child_of_instance(tag_t instance) {
   if (!ASSY_is_component(instance)) return NULL_TAG;
   const char* name = ASSY_ask_component_child_name(instance);
-  return name != nullptr && name[0] != '\0' ? PART_find_part(name) : NULL_TAG;
+  const tag_t part = name != nullptr && name[0] != '\0' ? PART_find_part(name) : NULL_TAG;
+  return part != NULL_TAG ? part : OCC_ask_unloaded_occ_part_of_component(instance);
 }
 
 tag_t OCC_ask_parent_of_instance(tag_t instance) {
@@ -127,7 +131,7 @@ tag_t OCC_ask_instance_of_pdi_comp_handle(const char* handle) {
 void OCC__reset_pdi_comp_handles() { ComponentHandles().clear(); }
 
 bool Kora::OCC::IsPartOfPartOccConsideredLoaded(tag_t part_occ) {
-  return OCC_ask_occ_part_of_part_occ_tol(part_occ) != NULL_TAG;
+  return OCC_ask_part_of_occ_part_tol(OCC_ask_occ_part_of_part_occ_tol(part_occ)) != NULL_TAG;
 }
 
 bool Kora::OCC::IsUsable(tag_t occ_part, int null_usability, int stub_usability) {

@@ -6,6 +6,7 @@
 #include <kora/context.h>
 #include <kora/error.h>
 #include <kora/occ.h>
+#include <kora/occ_instances.h>
 #include <kora/occ_parts.h>
 #include <kora/occ_shadow.h>
 #include <kora/om.h>
@@ -247,7 +248,7 @@ tag_t OCC_ask_root_of_occ_part_dont_load(tag_t occ_part) {
 
 std::vector<tag_t> OCC_ask_part_occs_of_occ_part(tag_t occ_part) {
   std::vector<tag_t> out;
-  if (!PART_is_part(occ_part)) return out;
+  if (!PART_is_part(occ_part)) return OCC_ask_part_occs_of_unloaded_occ_part(occ_part);
   std::vector<tag_t> roots{occ_part};
   for (tag_t p : PART_ask_parts()) {
     if (p != occ_part) roots.push_back(p);

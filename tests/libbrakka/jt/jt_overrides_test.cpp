@@ -247,6 +247,45 @@ TEST_F(OverridesTest, InstancePathsBelowOccurrencePartsAndComponentSetsAreAskedB
   }
 }
 
+// Overrides are found from the part occurrences in transient parts that are no subsets; a minimal
+// load also takes those of occurrence parts that are not loaded, wherever they lie.
+TEST_F(OverridesTest, OnlyAMinimalLoadTakesPartOccurrencesOfOccurrencePartsNotLoaded) {
+  const tag_t subset = PART_create("subset", PART_UNITS_MM);
+  PART_set_transient_object(subset, true);
+  PART_set_subset_part(subset, true);
+  const tag_t left_out = PART_create("left_out", PART_UNITS_MM);
+  ASSY_create_component(subset, left_out, "out", nullptr, "");
+  ASSY_create_component(subset, part_, "jt", nullptr, "");
+  const std::vector<tag_t> in_subset = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(subset));
+  ASSERT_EQ(in_subset.size(), 2u);
+  PART_close(left_out);
+  const tag_t unloaded = OCC_ask_occ_part_of_part_occ_tol(in_subset[0]);
+  ASSERT_NE(unloaded, NULL_TAG);
+  ASSERT_FALSE(TAG_ask_tag_loaded(unloaded));
+
+  // The component's part is used by the context and by the subset, and has its own tree.
+  const std::vector<tag_t> loaded = {OCC_ask_root_part_occ(part_), ComponentOcc()};
+  struct Case {
+    tag_t occ_part;
+    bool minimal;
+    std::vector<tag_t> expected;
+  };
+  const Case cases[] = {
+      {unloaded, true, {in_subset[0]}},
+      {unloaded, false, {}},
+      {part_, true, loaded},
+      {part_, false, loaded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "loaded " << (c.occ_part == part_) << ", minimal " << c.minimal);
+    std::vector<tag_t> got = Overrides::PartOccsOfOccParts({c.occ_part}, c.minimal);
+    std::vector<tag_t> expected = c.expected;
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST_F(OverridesTest, PathsCutAtInstancesDataManagementDoesNotKnowAreAskedOnce) {
   // Two more uses of the context under a transient top, by components data management does not
   // know: their prefixes start below them, so all three give the same path.

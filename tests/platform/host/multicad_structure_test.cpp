@@ -7,6 +7,7 @@
 #include <kora/dm_structure.h>
 #include <kora/occ.h>
 #include <kora/occ_instances.h>
+#include <kora/occ_parts.h>
 #include <kora/part.h>
 #include <kora/prom.h>
 #include <kora/prom_overrides.h>
@@ -18,6 +19,8 @@
 #include <filesystem>
 #include <set>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <sstream>
 
 namespace records_test {
@@ -74,6 +77,39 @@ TEST_F(MulticadStructureTest, InstancePathsLeadBackToTheirPartOccurrences) {
   EXPECT_EQ(OCC_cycle_instances_of_part(mid_), std::vector<tag_t>{lower_});
   EXPECT_TRUE(OCC_is_root_part_occ(OCC_ask_root_part_occ(top_)));
   EXPECT_FALSE(OCC_is_root_part_occ(LeafOcc()));
+}
+
+// A component whose part is not loaded shows an occurrence part that stands for the part: a stub,
+// until the part is loaded again.
+TEST_F(MulticadStructureTest, AComponentWhosePartIsNotLoadedShowsAnUnloadedOccurrencePart) {
+  const tag_t leaf_occ = LeafOcc();
+  const tag_t leaf_occ_in_mid = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(mid_)).at(0);
+  const std::string name = ASSY_ask_component_child_name(lower_);
+  EXPECT_EQ(OCC_ask_occ_part_of_part_occ_tol(leaf_occ), leaf_);
+  EXPECT_EQ(OCC_ask_unloaded_occ_part_of_component(lower_), NULL_TAG);
+  PART_close(leaf_);
+
+  const tag_t unloaded = OCC_ask_occ_part_of_part_occ_tol(leaf_occ);
+  ASSERT_NE(unloaded, NULL_TAG);
+  EXPECT_FALSE(TAG_ask_tag_loaded(unloaded));
+  EXPECT_EQ(OCC_ask_child_of_instance(lower_), unloaded);
+  EXPECT_EQ(OCC_ask_unloaded_occ_part(name.c_str()), unloaded);
+  EXPECT_STREQ(OCC_ask_part_name_of_unloaded_occ_part(unloaded), name.c_str());
+  EXPECT_EQ(OCC_ask_part_of_occ_part_tol(unloaded), NULL_TAG);
+  EXPECT_TRUE(OCC_cycle_instances_of_part(unloaded).empty());
+  EXPECT_FALSE(Kora::OCC::IsPartOfPartOccConsideredLoaded(leaf_occ));
+  EXPECT_TRUE(Kora::OCC::IsUsable(unloaded, 0, 1));
+  EXPECT_FALSE(Kora::OCC::IsUsable(unloaded, 1, 0));
+  // It is shown in every loaded tree that holds the component.
+  const std::vector<tag_t> shown = OCC_ask_part_occs_of_occ_part(unloaded);
+  EXPECT_EQ(std::set<tag_t>(shown.begin(), shown.end()), (std::set<tag_t>{leaf_occ, leaf_occ_in_mid}));
+
+  // Loaded again, the part stands in its place.
+  leaf_ = PART_create(name.c_str(), PART_UNITS_MM);
+  EXPECT_EQ(OCC_ask_occ_part_of_part_occ_tol(leaf_occ), leaf_);
+  EXPECT_EQ(OCC_ask_child_of_instance(lower_), leaf_);
+  EXPECT_TRUE(OCC_ask_part_occs_of_occ_part(unloaded).empty());
+  EXPECT_TRUE(Kora::OCC::IsPartOfPartOccConsideredLoaded(leaf_occ));
 }
 
 TEST_F(MulticadStructureTest, TheSynchroniserAnswersOverridesInTermsOfLoadedInstances) {

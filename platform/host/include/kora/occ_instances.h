@@ -16,13 +16,28 @@ bool OCC_is_root_part_occ(tag_t part_occ);
 // a root occurrence, an occurrence whose part is not loaded, the entire part, and a name the part
 // has no set of. "Empty" answers the part's empty set.
 tag_t OCC_ask_ref_set_used(tag_t part_occ);
-// The part the part occurrence shows (its occurrence part here); NULL_TAG when none is loaded or
-// the tag is no part occurrence.
+// The occurrence part the part occurrence shows: its loaded part, or the unloaded occurrence part
+// of the part its component names while that part is not loaded; NULL_TAG for a tag that is no
+// part occurrence and for a root occurrence of no part.
 tag_t OCC_ask_occ_part_of_part_occ_tol(tag_t part_occ);
 
-// The occurrence part below an instance (its loaded child part; nothing is loaded: NULL_TAG when
-// the child is not loaded) and the one it lies in (its parent part).
+// The occurrence part below an instance (its loaded child part, else the unloaded occurrence part
+// of the part it names; nothing is loaded) and the one it lies in (its parent part).
 tag_t OCC_ask_child_of_instance(tag_t instance);
+
+// Occurrence parts of parts that are not loaded: a stub for each part name (TAG_ask_tag_loaded is
+// false for it, and it is no part: OCC_ask_part_of_occ_part_tol answers NULL_TAG), the one a
+// component naming that part shows while the part is not loaded, as when a load left the
+// component's part out. Session facts, made when first asked for (NULL_TAG for a null or empty name).
+tag_t OCC_ask_unloaded_occ_part(const char* part_name);
+// The part name of an unloaded occurrence part (null for any other tag).
+const char* OCC_ask_part_name_of_unloaded_occ_part(tag_t occ_part);
+// The unloaded occurrence part a component shows: NULL_TAG once its part is loaded.
+tag_t OCC_ask_unloaded_occ_part_of_component(tag_t component);
+// The part occurrences, in the trees of the loaded parts, whose components name the part of an
+// unloaded occurrence part and show no part (none once that part is loaded). Below the loaded
+// parts' components only; nothing is loaded.
+std::vector<tag_t> OCC_ask_part_occs_of_unloaded_occ_part(tag_t occ_part);
 tag_t OCC_ask_parent_of_instance(tag_t instance);
 // The instances of an occurrence part, in creation order (none for a tag that is no loaded part).
 std::vector<tag_t> OCC_cycle_instances_of_part(tag_t occ_part);

@@ -96,7 +96,8 @@ tag_t OCC_ask_part_of_occ_part_tol(tag_t occ_part);
 tag_t OCC_ask_root_of_occ_part(tag_t occ_part);
 tag_t OCC_ask_root_of_occ_part_dont_load(tag_t occ_part);
 // Every part occurrence showing the occurrence part, in the trees of the loaded parts (their own
-// root occurrences first, then depth first), made on demand.
+// root occurrences first, then depth first), made on demand; for an unloaded occurrence part, those
+// of OCC_ask_part_occs_of_unloaded_occ_part (kora/occ_instances.h).
 std::vector<tag_t> OCC_ask_part_occs_of_occ_part(tag_t occ_part);
 // The part occurrences of an instance (a component) in the tree of a part, in tree order (also
 // when the instance's part is not loaded); the `_tol` form maps one instance to its first part
