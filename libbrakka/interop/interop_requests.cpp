@@ -33,6 +33,7 @@
 #include <qkinterop_session.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -84,8 +85,12 @@ QKINTEROP_socket_writer* Writer(QKINTEROP* session) {
 
 bool Exists(const std::string& file) { return !file.empty() && CFI_is_file(file.c_str()); }
 
-void QKINTEROP_remove_part_version_cb(int /*reason*/, const void* call_data, void* map) {
-  static_cast<Kora::OM_tag_int_map*>(map)->Remove(*static_cast<const tag_t*>(call_data));
+// The map is named by its tag, which is never handed out again: once the map went with its
+// session, the callback finds nothing to change.
+void QKINTEROP_remove_part_version_cb(int /*reason*/, const void* call_data, void* map_tag) {
+  auto* map = dynamic_cast<Kora::OM_tag_int_map*>(
+      TAG_ask_pointer_of_tag(static_cast<tag_t>(reinterpret_cast<uintptr_t>(map_tag))));
+  if (map != nullptr) map->Remove(*static_cast<const tag_t*>(call_data));
 }
 
 // The next translation number of the part. The first translation of the session makes the map of
@@ -99,7 +104,7 @@ int NextTranslationNumber(QKINTEROP* session, tag_t part) {
     versions = Kora::OM_tag_int_mapFactory::create(nullptr);
     OM_set_pointer(session, QKINTEROP::jt_versionsAttId, versions);
     auto* registered = new CALLBACK_registered_fn_s(
-        PART_add_delete_part_cb(QKINTEROP_remove_part_version_cb, versions));
+        PART_add_delete_part_cb(QKINTEROP_remove_part_version_cb, reinterpret_cast<void*>(uintptr_t{versions->askTag()})));
     // An undone step is dropped without its discard action, so the undo frees the record too.
     UNDO_set_handler(
         [](void* record) {

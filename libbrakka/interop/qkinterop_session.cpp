@@ -160,6 +160,11 @@ void QKINTEROP::init_object(INTEROP_manager_s* manager, INTEROP_type_t type, voi
 
 void QKINTEROP::cascade_destroy() {
   RM_unregister_entity_modified_fn(QKINTEROP_entity_modified_cb, this);
+  // The modified parts and the translation numbers are the session's own: no part holds them.
+  for (const OM::AttributeId& owned : {m_modified_partsAttId, jt_versionsAttId}) {
+    auto* object = static_cast<OM::Object*>(OM_ask_pointer(this, owned));
+    if (object != nullptr && OM_is_valid_pointer(object)) OM_delete_object(object);
+  }
   INTEROP::cascade_destroy();
 }
 

@@ -311,6 +311,12 @@ TEST_F(InteropRequestsTest, UndoingTheMakingOfTheTranslationNumbersTakesTheirDel
   CALLBACK_call_list(PART_delete_part_reason, &part_);
   EXPECT_EQ(session_->get_version_for_part(part_), 0);
   QKINTEROP_delete_part_info_map(map);
+
+  // The numbers go with their session; a part deleted after it finds nothing to change.
+  const tag_t versions = static_cast<OM::Object*>(OM_ask_pointer(session_, QKINTEROP::jt_versionsAttId))->askTag();
+  QKINTEROPInternal::Reset();
+  EXPECT_EQ(TAG_ask_pointer_of_tag(versions), nullptr);
+  CALLBACK_call_list(PART_delete_part_reason, &part_);
 }
 
 TEST_F(InteropRequestsTest, AFailedTranslationKeepsThePartModified) {
