@@ -217,7 +217,9 @@ TEST_F(MulticadStructureTest, OverriddenBodiesAreNoLongerShownByTheirComponentIn
   const tag_t kept = NewEntity(leaf_);
   const auto shown = [](tag_t part_occ) {
     std::set<tag_t> prototypes;
-    for (tag_t occurrence : OCC_cycle_ents_in_part_occ(part_occ, -1)) prototypes.insert(OCC_ask_prototype_of_occ(occurrence));
+    for (tag_t occurrence : OCC_cycle_ents_in_part_occ(part_occ, -1)) {
+      prototypes.insert(OCC_ask_prototype_of_occ(occurrence));
+    }
     return prototypes;
   };
   const tag_t leaf_in_mid = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(mid_)).at(0);
