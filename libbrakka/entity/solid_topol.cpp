@@ -331,6 +331,14 @@ void Body::cascade_post_load() {
   ES_solid_body_just_loaded(askTag());
 }
 
+void SubBody::on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
+                                   OM_deleted_ref_action_t* action) {
+  Topol::on_reference_deleted(deleted, attribute, action);
+  const bool parent_reference =
+      attribute.IsBound() && attribute.askClass() == SubBodyClassId && attribute.askNumber() == parentAttId.askNumber();
+  if (parent_reference) *action = OM_deleted_ref_delete_referencer;
+}
+
 bool SubBody::IsInLWState() const { return GetParent() != nullptr && GetParent()->IsInLWState(); }
 
 int SubBody::GetGemkorTag() const {

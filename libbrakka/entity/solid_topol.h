@@ -124,6 +124,9 @@ class SubBody : public Topol {
   int GetGemkorTag() const override;
   bool IsInLWState() const override;
   tag_t ask_body_of_element() const override { return parent != nullptr ? parent->askTag() : NULL_TAG; }
+  // An element goes with its body: left behind it would name a kernel body that is gone.
+  void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
+                            OM_deleted_ref_action_t* action) override;
 
   OM::Object* parent = nullptr;
   static OM::AttributeId parentAttId;

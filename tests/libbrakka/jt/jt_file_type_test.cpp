@@ -225,6 +225,21 @@ TEST_F(JtFileTypeTest, EveryReadLeavesThePartEachFacetBodyOfItsFileOnce) {
   EXPECT_EQ(FacetModels(anonymous), 1u);
 }
 
+// Reverting to facets deletes the solids with their faces and edges: none is left naming a
+// kernel body that is gone, and the part saves.
+TEST_F(JtFileTypeTest, APartRevertedToFacetsKeepsNothingOfItsSolidsAndSaves) {
+  LoadFacetsFirst();
+  const std::string jt = WriteJt("revert.jt", kBracket);
+  const tag_t part = Open(jt, kLightweightLoad);
+  ASSERT_NE(part, NULL_TAG);
+  ASSERT_EQ(PART_jt_force_import_all(part, &status_, false), 0);
+  ASSERT_EQ(Solids(part).size(), 2u);
+  ASSERT_EQ(PART_foreign_jt_revert_to_facets(part, jt.c_str()), 0);
+  EXPECT_TRUE(Solids(part).empty());
+  EXPECT_TRUE(PART_ask_entities_of_type(part, ES_SOLID_ENTITY_TYPE).empty());
+  EXPECT_EQ(PART_save(part, PART_ask_filename_of_part(part)), 0) << PART_FILES_ask_last_failure().message;
+}
+
 TEST_F(JtFileTypeTest, AThrowInTheReadRollsTheOpenedPartBack) {
   LoadFacetsFirst();
   const std::string jt = WriteJt("bracket.jt", kBracket);
