@@ -35,6 +35,8 @@ class CompareUpdateMethodsTest : public ::testing::Test {
   void SetUp() override {
     UNDO_QK_delete_all_marks();
     CM_UPDATE__reset();
+    // A multi-update run of another test leaves its part as the one under test.
+    Kora::QY::SetPartUnderTest(NULL_TAG);
     static int n = 0;
     part_ =
         PART_create(("update_methods_" + std::to_string(getpid()) + "_" + std::to_string(++n)).c_str(), PART_UNITS_MM);
