@@ -1,18 +1,20 @@
 // The receiving side of clipboard part data: the temporary part file of a data type, the part and
 // sketches loaded from it, the paste of sketch curves under a transform, and the test of bodies
 // made by the "DART" knowledge application.
+#include <kora/assy.h>
 #include <kora/cfi_files.h>
 #include <kora/context.h>
 #include <kora/export_services.h>
 #include <kora/features.h>
 #include <kora/knowledge.h>
-#include <kora/assy.h>
 #include <kora/legacy_entity_data.h>
 #include <kora/part_files.h>
 #include <kora/rm_records.h>
 #include <kora/sm.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -132,6 +134,24 @@ TEST_F(ClipboardPartData, TheDataOfATypeIsWrittenToAFile) {
   EXPECT_EQ(ClipboardUtils::GetSketchTags(EXPORT_CLIPBOARD_SKETCH_2D, &part, &count, &sketches), nullptr);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(sketches, nullptr);
+}
+
+// Clipboard data that cannot be written whole leave no part of their file behind (here the
+// process may write files of no more than 2000 bytes).
+TEST_F(ClipboardPartData, AWriteThatFailsLeavesNoFile) {
+  const std::string bytes(3000, 'x');
+  CLIPBOARD_write(CLIPBOARD_establish_datatype("QV_Test_Bytes"), bytes.data(), static_cast<int>(bytes.size()), 1);
+  rlimit former{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &former), 0);
+  rlimit small = former;
+  small.rlim_cur = 2000;
+  void (*former_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int code = ErrorCodeOf([] { ClipboardUtils::GetPartName("QV_Test_Bytes", nullptr); });
+  setrlimit(RLIMIT_FSIZE, &former);
+  std::signal(SIGXFSZ, former_handler);
+  EXPECT_EQ(code, CLIPBOARD_ERR_TEMP_FILE);
+  EXPECT_EQ(TempFiles(), std::vector<std::string>{});
 }
 
 // The curves copied are pasted, not the other curves of their sketch.
