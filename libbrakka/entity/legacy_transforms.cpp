@@ -611,9 +611,11 @@ int em_transform_solid_body(tag_t solid, const double transform[13], int move, i
   const double scale = part_ftn_is_upgrade_in_progress() ? 1.0 : transform[12];
   double matrix[9];
   std::memcpy(matrix, transform, sizeof matrix);
-  int needs_normalising = 0;
-  h750(matrix, &needs_normalising);
-  if (needs_normalising != 0) {
+  // A similarity's rows carry its scale, which the kernel transform takes apart: they go to unit
+  // length. Any other matrix is handed on as it is, for the kernel to judge.
+  int similar = 0;
+  h750(matrix, &similar);
+  if (similar != 0) {
     for (int r = 0; r < 3; ++r) {
       const double length = std::sqrt(matrix[3 * r] * matrix[3 * r] + matrix[3 * r + 1] * matrix[3 * r + 1] +
                                       matrix[3 * r + 2] * matrix[3 * r + 2]);

@@ -162,7 +162,7 @@ void WriteScales() {
   h004(d, d + 3, d + 6, &determinant);
   const double sign = determinant < 0.0 ? -1.0 : 1.0;
   trncom.w(289) = 0;
-  if (MTX3_is_similarity(d)) {
+  if (IsSimilarity(d)) {
     d[12] = sign * Length(d);
     return;
   }
@@ -196,7 +196,7 @@ void trans_transform_list(const double* matrix, const tag_t* tags, int count, in
   }
   WriteRecord(matrix);
   // A copy is not refused here: the host's transform of an object that cannot shear refuses it.
-  if (cannot_shear && mode != TRANSFORM_COPY && !MTX3_is_similarity(trnsf.d)) {
+  if (cannot_shear && mode != TRANSFORM_COPY && !IsSimilarity(trnsf.d)) {
     *status = TRANSFORM_NOT_SHEARABLE;
     return;
   }

@@ -4,6 +4,7 @@
 
 #include <brakka_export.h>
 #include <kora/tag.h>
+#include <kora/trans_ops.h>
 
 #include <vector>
 
@@ -19,6 +20,13 @@ constexpr int kFaceType = 71;
 constexpr int kExplicitMatrixCode = 12;
 // What s8300 answers when it left objects of a kind it cannot transform out of the pass.
 constexpr int kPassLeftObjectsOut = 1;
+
+// Whether the 3 x 3 part of a record (its first nine values) is a similarity, by the host's test.
+inline bool IsSimilarity(const double* matrix) {
+  int similar = 0;
+  h750(matrix, &similar);
+  return similar != 0;
+}
 }  // namespace Kora::Transform
 
 // List maintenance by mode: 1 empties the copy table and resets, 2 expands the drafting and

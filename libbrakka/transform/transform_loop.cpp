@@ -196,7 +196,7 @@ int s8300(const int pass[6], const double record[19], const int* /*list_mode*/, 
   const bool trace = (pass[2] & 1) != 0;
   double m[12];
   MatrixOfRecord(record, m);
-  const bool similar = MTX3_is_similarity(record);
+  const bool similar = IsSimilarity(record);
   // The per-type transforms take a similarity as a rotation, a translation and a signed scale.
   double similarity[13] = {};
   if (similar && record[12] != 0.0) {

@@ -162,29 +162,22 @@ void em2box(const double box[12], const double t[13], double result[12]) {
   std::copy(out, out + 12, result);
 }
 
-bool MTX3_is_similarity(const double m[9]) {
+void h750(const double m[9], int* similar) {
+  *similar = 0;
   const auto dot = [m](int a, int b) { return m[3 * a] * m[3 * b] + m[3 * a + 1] * m[3 * b + 1] + m[3 * a + 2] * m[3 * b + 2]; };
   const double s2 = dot(0, 0);
-  if (!(s2 > 0.0)) return false;
+  if (!(s2 > 0.0)) return;
   for (int r = 0; r < 3; ++r) {
-    if (std::fabs(dot(r, r) - s2) > 1e-9 * s2) return false;
+    if (std::fabs(dot(r, r) - s2) > 1e-9 * s2) return;
     for (int q = r + 1; q < 3; ++q) {
-      if (std::fabs(dot(r, q)) > 1e-9 * s2) return false;
+      if (std::fabs(dot(r, q)) > 1e-9 * s2) return;
     }
   }
-  return true;
+  *similar = 1;
 }
 
 void h004(const double a[3], const double b[3], const double c[3], double* triple) {
   *triple = a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
-}
-
-void h750(const double m[9], int* needs_normalising) {
-  *needs_normalising = 0;
-  for (int r = 0; r < 3; ++r) {
-    const double n = std::sqrt(m[3 * r] * m[3 * r] + m[3 * r + 1] * m[3 * r + 1] + m[3 * r + 2] * m[3 * r + 2]);
-    if (std::fabs(n - 1.0) > 1e-9) *needs_normalising = 1;
-  }
 }
 
 namespace {

@@ -190,12 +190,12 @@ TEST_F(LegacyFaces, TransformsOfPointsCurvesAndBoxes) {
   EXPECT_EQ(same, arc);
   EXPECT_DOUBLE_EQ(CURVE_ask_entity(arc).a, 2.0);
 
-  int needs = 0;
-  h750(t, &needs);
-  EXPECT_EQ(needs, 0);
+  int similar = 0;
+  h750(t, &similar);
+  EXPECT_EQ(similar, 1) << "a quarter turn";
   const double stretched[9] = {2, 0, 0, 0, 1, 0, 0, 0, 1};
-  h750(stretched, &needs);
-  EXPECT_EQ(needs, 1);
+  h750(stretched, &similar);
+  EXPECT_EQ(similar, 0);
 }
 
 // A mirror comes as a rotation with a negative scale (or a reflecting matrix): every point of a

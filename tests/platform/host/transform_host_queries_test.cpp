@@ -52,15 +52,18 @@ TEST_F(TransformHostQueries, SimilaritiesAndDeterminants) {
     bool similar;
     double determinant;
   } cases[] = {
+      {"identity", {1, 0, 0, 0, 1, 0, 0, 0, 1}, true, 1},
       {"rotation", {0, -1, 0, 1, 0, 0, 0, 0, 1}, true, 1},
       {"rotation scaled by 2", {0, -2, 0, 2, 0, 0, 0, 0, 2}, true, 8},
       {"mirror", {1, 0, 0, 0, 1, 0, 0, 0, -1}, true, -1},
       {"rows of lengths 1, 2, 3", {1, 0, 0, 0, 2, 0, 0, 0, 3}, false, 6},
-      {"rows of one length, not at right angles", {1, 0, 0, 0.6, 0.8, 0, 0, 0, 1}, false, 0.8},
+      {"rows of unit length, not at right angles", {1, 0, 0, 0.6, 0.8, 0, 0, 0, 1}, false, 0.8},
       {"zero", {0, 0, 0, 0, 0, 0, 0, 0, 0}, false, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MTX3_is_similarity(c.m), c.similar) << c.what;
+    int similar = -1;
+    h750(c.m, &similar);
+    EXPECT_EQ(similar, c.similar ? 1 : 0) << c.what;
     double d = 0.0;
     h004(c.m, c.m + 3, c.m + 6, &d);
     EXPECT_NEAR(d, c.determinant, 1e-12) << c.what;

@@ -75,8 +75,10 @@ bool RM_is_entity_shearable(tag_t entity);
 // TRANS_ERR_NOT_SHEARABLE for an arc or conic, whose image would be another kind of curve.
 constexpr int TRANS_ERR_NOT_SHEARABLE = 656150;
 void TRANS_apply_matrix_to_curve(const tag_t* curve, const double matrix[12], const int* move, tag_t* new_curve);
-// The host's matrix test: 1 when a row of the 3 x 3 matrix is not of unit length (within 1e-9).
-void h750(const double matrix[9], int* needs_normalising);
+// The host's matrix test: 1 when the 3 x 3 matrix (rows as above) is a similarity, a rotation or a
+// reflection times one uniform scale (rows of one non-zero length, at right angles, within 1e-9);
+// else 0.
+void h750(const double matrix[9], int* similar);
 
 // ---- The transform parameter blocks and the copy table of the transform of objects ---------------
 // Legacy common blocks indexed as the transform routines index them: doubles d[k] (8 bytes each
@@ -101,9 +103,6 @@ tag_t xform_lookup_copy(tag_t source);
 // The array of first indices, index from 1 (argument by address).
 void TRANS_STORE_INT(const int* index, const tag_t* value);
 
-// The host's similarity test of a 3 x 3 part (rows as above): true when it is a rotation or a
-// reflection times one uniform scale (rows of one non-zero length, at right angles, within 1e-9).
-bool MTX3_is_similarity(const double matrix[9]);
 // The triple product a . (b x c): the determinant of the matrix of the three rows.
 void h004(const double a[3], const double b[3], const double c[3], double* triple);
 
