@@ -175,6 +175,19 @@ tag_t TransformOne(tag_t object, const double m[12], bool similar, const double 
   return NULL_TAG;
 }
 
+// The copy of a group: a new group in the same part holding the copies of its members, so that a
+// caller finds the copies by the group's copy. A member without a copy (one the pass left out) is
+// not in it.
+tag_t CopyGroup(tag_t group) {
+  std::vector<tag_t> members;
+  GROUP_ask_members(group, false, members);
+  const tag_t copy = ES_create_group(OM_ask_owning_part(OM_ask_object_of_tag(group)));
+  for (const tag_t member : members) {
+    if (const tag_t member_copy = xform_lookup_copy(member); member_copy != NULL_TAG) es1501(&copy, &member_copy);
+  }
+  return copy;
+}
+
 }  // namespace
 
 void s8052() {
@@ -208,14 +221,24 @@ int s8300(const int pass[6], const double record[19], const int* /*list_mode*/, 
   const int on_layer = layer == -1 ? LAYER_ask_work_layer() : layer;
   Tracer tracer(m);
   int result = 0;
+  std::vector<tag_t> groups;
   for (tag_t object : trans_ask_entity_list()) {
     if (es0022(&object) != ES_STATUS_ACTIVE) {
       result = kPassLeftObjectsOut;
       continue;
     }
     const int type = RM_ask_entity_type(object);
-    // Groups and part occurrences move with their members, which the list holds before them.
-    if (type == kGroupType || type == kPartOccurrenceType) continue;
+    // Groups and part occurrences move with their members, which the list holds before them. A
+    // copy of a group is made once its members' copies are; a part occurrence is placed by its
+    // assembly and has no copy here.
+    if (type == kGroupType) {
+      if (!move) groups.push_back(object);
+      continue;
+    }
+    if (type == kPartOccurrenceType) {
+      if (!move) result = kPassLeftObjectsOut;
+      continue;
+    }
     if (trace) tracer.Trace(object);
     const tag_t moved = TransformOne(object, m, similar, similarity, move);
     if (moved == NULL_TAG) {
@@ -224,6 +247,10 @@ int s8300(const int pass[6], const double record[19], const int* /*list_mode*/, 
     }
     if (on_layer != 0) ES_set_layer(moved, on_layer);
     if (!move) xform_add_copy(object, moved);
+  }
+  // A group nested in another follows it in the list: copies are made innermost first.
+  for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
+    xform_add_copy(*group, CopyGroup(*group));
   }
   *status = result;
   return result;

@@ -274,6 +274,41 @@ TEST_F(TransformEntitiesTest, AGroupMovesWithItsMembersAndAMoveKeepsTheResultsOf
   ExpectNear(e, Turned({1, 1, 0}));
 }
 
+// The copy of a group is a group of the copies of its members, a nested group's copy included.
+TEST_F(TransformEntitiesTest, ACopiedGroupIsAGroupOfItsMembersCopies) {
+  const tag_t a = Line({0, 0, 0}, {1, 0, 0});
+  const tag_t b = Line({0, 1, 0}, {1, 1, 0});
+  const tag_t inner = GROUP_create(1, &b);
+  const tag_t members[] = {a, inner};
+  const tag_t outer = GROUP_create(2, members);
+  std::vector<tag_t> results;
+  ASSERT_EQ(Transform(kTurnAndShift, {outer}, TRANSFORM_COPY, &results), TRANSFORM_OK);
+  const tag_t copy = results[0];
+  ASSERT_NE(copy, NULL_TAG);
+  ASSERT_NE(copy, outer);
+  std::vector<tag_t> copied;
+  GROUP_ask_members(copy, false, copied);
+  ASSERT_EQ(copied.size(), 2u);
+  std::vector<tag_t> lines, groups;
+  for (const tag_t member : copied) (RM_ask_entity_type(member) == GROUP_ENTITY_TYPE ? groups : lines).push_back(member);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_NE(lines[0], a);
+  EXPECT_NE(groups[0], inner);
+  double s[3], e[3];
+  e0309(&lines[0], s, e);
+  ExpectNear(e, Turned({1, 0, 0}));
+  std::vector<tag_t> nested;
+  GROUP_ask_members(groups[0], false, nested);
+  ASSERT_EQ(nested.size(), 1u);
+  EXPECT_NE(nested[0], b);
+  e0309(&nested[0], s, e);
+  ExpectNear(e, Turned({1, 1, 0}));
+  std::vector<tag_t> originals;
+  GROUP_ask_members(outer, false, originals);
+  EXPECT_EQ(originals, (std::vector<tag_t>{a, inner})) << "the group copied keeps its members";
+}
+
 // A weld symbol is copied in a batch of its own: its copy follows the copies of the ordinary
 // objects, wherever it stood in the list.
 TEST_F(TransformEntitiesTest, AWeldSymbolIsCopiedAfterTheOrdinaryObjects) {
