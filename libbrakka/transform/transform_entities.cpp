@@ -20,6 +20,7 @@
 #include <move_object_options.h>
 #include <transform_entities.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -210,10 +211,10 @@ void trans_transform_list(const double* matrix, const tag_t* tags, int count, in
   trnsf.w(144) = kExplicitMatrixCode;
   trnsf.w(149) = kExplicitMatrixCode;
   trnsf.w(155) = 6;
+  // The batches of one call draw their trace lines into one group: the caller gets one back.
   if (trace == TRANSFORM_TRACE) {
-    tag_t trace_group = NULL_TAG;
-    es1500(&trace_group);
-    trncom.w(281) = static_cast<int32_t>(trace_group);
+    if (*group == NULL_TAG) es1500(group);
+    trncom.w(281) = static_cast<int32_t>(*group);
   }
   int loop_status = 0;
   if (s8100(&loop_status) != 0 && GoesOnWithoutAsking()) {
@@ -222,19 +223,27 @@ void trans_transform_list(const double* matrix, const tag_t* tags, int count, in
   if (mode == TRANSFORM_COPY && results != nullptr) {
     for (int i = 0; i < count; ++i) s8009(&tags[i], &results[i]);
   }
-  if (trace == TRANSFORM_TRACE && group != nullptr) *group = static_cast<tag_t>(trncom.w(281));
+  if (trace == TRANSFORM_TRACE) *group = static_cast<tag_t>(trncom.w(281));
   TRNSRF_log_filed_entities();
   if (update) UPDATE_do_update();
   *status = TRANSFORM_OK;
 }
 
-// The copies of inherited PMI follow the same source as the PMI they were copied from.
-void HandOverInheritedPmi(const tag_t* tags, int count, const tag_t* results) {
+// The copies of inherited PMI follow the same source as the PMI they were copied from. Only a copy
+// that a batch made of that very input is handed over: results are not in input order, and a
+// refused batch leaves the caller's entries in them.
+void HandOverInheritedPmi(const tag_t* tags, int count, const std::vector<std::pair<tag_t, tag_t>>& copies) {
   Kora::Annot::ModuleRoot* root = ANNOT_ask_module_root();
   Kora::Annot::InheritedAnnotationHandler* handler = root != nullptr ? root->AskInheritedAnnotationHandler() : nullptr;
-  if (handler == nullptr || results == nullptr) return;
+  if (handler == nullptr) return;
   for (int i = 0; i < count; ++i) {
-    if (ANN_is_inherited_pmi(tags[i])) handler->HandleCopiedAnnotation(results[i]);
+    if (!ANN_is_inherited_pmi(tags[i])) continue;
+    for (const auto& [source, copy] : copies) {
+      if (source == tags[i] && copy != NULL_TAG) {
+        handler->HandleCopiedAnnotation(copy);
+        break;
+      }
+    }
   }
 }
 
@@ -247,26 +256,45 @@ void TransformUnderMark(const double* matrix, const tag_t* tags, int count, int 
     return;
   }
   const bool update = !ignore;
+  tag_t trace_group = NULL_TAG;
   if (mode == TRANSFORM_MOVE) {
-    trans_transform_list(matrix, tags, count, mode, layer, trace, update, results, group, status);
+    trans_transform_list(matrix, tags, count, mode, layer, trace, update, results, &trace_group, status);
   } else {
     std::vector<tag_t> ordinary, special;
     trans_split_special_entities(tags, count, ordinary, special);
+    // Each copy made, with the input it was made of.
+    std::vector<std::pair<tag_t, tag_t>> copies;
     if (!ordinary.empty() || special.empty()) {
+      std::vector<tag_t> made(ordinary.size(), NULL_TAG);
       trans_transform_list(matrix, ordinary.data(), static_cast<int>(ordinary.size()), mode, layer, trace, update,
-                           results, group, status);
+                           made.data(), &trace_group, status);
+      if (*status == TRANSFORM_OK && mode == TRANSFORM_COPY) {
+        for (size_t j = 0; j < ordinary.size(); ++j) {
+          copies.emplace_back(ordinary[j], made[j]);
+          if (results != nullptr) results[j] = made[j];
+        }
+      }
     }
     for (size_t k = 0; k < special.size(); ++k) {
       tag_t copy = NULL_TAG;
       int special_status = TRANSFORM_OK;
-      trans_transform_list(matrix, &special[k], 1, mode, layer, trace, update, &copy, group, &special_status);
-      if (copy != NULL_TAG && results != nullptr) results[ordinary.size() + k] = copy;
+      trans_transform_list(matrix, &special[k], 1, mode, layer, trace, update, &copy, &trace_group, &special_status);
+      if (special_status == TRANSFORM_OK && copy != NULL_TAG) {
+        copies.emplace_back(special[k], copy);
+        if (results != nullptr) results[ordinary.size() + k] = copy;
+      }
       if (*status == TRANSFORM_OK) *status = special_status;
     }
-    // A move leaves results as the caller gave them: they name no copies to hand over.
-    if (mode == TRANSFORM_COPY) HandOverInheritedPmi(tags, count, results);
+    HandOverInheritedPmi(tags, count, copies);
   }
+  if (trace == TRANSFORM_TRACE && group != nullptr && trace_group != NULL_TAG) *group = trace_group;
   UNDO_QK_delete_mark(mark);
+}
+
+// After a rollback the copies and the trace group are undone: the caller is handed no tag of them.
+void ForgetUndoneResults(int count, int mode, int trace, tag_t* results, tag_t* group) {
+  if (mode == TRANSFORM_COPY && results != nullptr) std::fill(results, results + std::max(count, 0), NULL_TAG);
+  if (trace == TRANSFORM_TRACE && group != nullptr) *group = NULL_TAG;
 }
 
 }  // namespace
@@ -280,6 +308,7 @@ void transform_entities(const double* matrix, const tag_t* tags, int count, int 
   } catch (Kora::Error::Exception& error) {
     UNDO_QK_undo_to_mark(mark);
     UNDO_QK_delete_mark(mark);
+    ForgetUndoneResults(count, mode, trace, results, group);
     for (const auto& [code, mapped] : kStatusOfError) {
       if (error.askCode() == code) {
         error.AddSourcePlace(kSourceName, kSourceLine, 0);

@@ -20,6 +20,7 @@
 #include <kora/ui_dialogs.h>
 #include <kora/undo.h>
 #include <kora/update_log.h>
+#include <kora/work_files.h>
 #include <move_object_options.h>
 #include <transform_entities.h>
 
@@ -309,6 +310,21 @@ TEST_F(TransformEntitiesTest, ACopiedGroupIsAGroupOfItsMembersCopies) {
   EXPECT_EQ(originals, (std::vector<tag_t>{a, inner})) << "the group copied keeps its members";
 }
 
+// The batches of one call draw into one trace group, which the caller gets.
+TEST_F(TransformEntitiesTest, TheTraceLinesOfEveryBatchAreInTheOneGroupHandedBack) {
+  const tag_t line = Line({0, 0, 0}, {5, 0, 0});
+  const double origin[3] = {3, 4, 5};
+  const tag_t weld = ANN_WELD_create_symbol(part_, origin);
+  const double shift[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 10};
+  std::vector<tag_t> results;
+  tag_t group = NULL_TAG;
+  ASSERT_EQ(Transform(shift, {line, weld}, TRANSFORM_COPY, &results, 0, TRANSFORM_TRACE, &group), TRANSFORM_OK);
+  ASSERT_NE(group, NULL_TAG);
+  std::vector<tag_t> members;
+  GROUP_ask_members(group, false, members);
+  EXPECT_EQ(members.size(), 2u) << "the line's trace lines, from the batch before the weld's";
+}
+
 // A weld symbol is copied in a batch of its own: its copy follows the copies of the ordinary
 // objects, wherever it stood in the list.
 TEST_F(TransformEntitiesTest, AWeldSymbolIsCopiedAfterTheOrdinaryObjects) {
@@ -346,15 +362,35 @@ TEST_F(TransformEntitiesTest, CopiesOfInheritedPmiGoToTheAnnotationModule) {
     EXPECT_FALSE(ANN_is_inherited_pmi(results[0]));
     EXPECT_EQ(ANN_is_inherited_pmi(results[1]), started) << (started ? "module started" : "no module");
   }
-  // A move hands nothing over, whatever the caller's results hold.
-  std::vector<tag_t> results = {own};
-  const tag_t tags[] = {inherited};
-  int status = -1;
-  transform_entities(kTurnAndShift, tags, 1, TRANSFORM_MOVE_WITH_PARENTS, 0, TRANSFORM_NO_TRACE, results.data(),
-                     nullptr, &status);
-  ASSERT_EQ(status, TRANSFORM_OK);
-  EXPECT_EQ(results[0], own);
-  EXPECT_FALSE(ANN_is_inherited_pmi(own));
+  // Results are not in input order: the weld symbol's copy comes last, and the note's copy, not
+  // the weld's, is handed over.
+  const tag_t weld = ANN_WELD_create_symbol(part_, origin);
+  std::vector<tag_t> results;
+  ASSERT_EQ(Transform(kTurnAndShift, {weld, inherited}, TRANSFORM_COPY, &results), TRANSFORM_OK);
+  ASSERT_TRUE(ANN_WELD_is_weld(results[1]));
+  EXPECT_TRUE(ANN_is_inherited_pmi(results[0]));
+  EXPECT_FALSE(ANN_is_inherited_pmi(results[1]));
+
+  // A move, or a copy that is refused, hands nothing over, whatever the caller's results hold.
+  const tag_t condemned = Line({0, 0, 2}, {1, 0, 2});
+  RM_condemn_entity(condemned);
+  struct Case {
+    const char* what;
+    std::vector<tag_t> tags;
+    int mode, status;
+  } cases[] = {
+      {"a move", {inherited}, TRANSFORM_MOVE_WITH_PARENTS, TRANSFORM_OK},
+      {"a refused copy", {inherited, condemned}, TRANSFORM_COPY, TRANSFORM_NOT_TRANSFORMABLE},
+  };
+  for (const Case& c : cases) {
+    std::vector<tag_t> given(c.tags.size(), own);
+    int status = -1;
+    transform_entities(kTurnAndShift, c.tags.data(), static_cast<int>(c.tags.size()), c.mode, 0, TRANSFORM_NO_TRACE,
+                       given.data(), nullptr, &status);
+    ASSERT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(given[0], own) << c.what;
+    EXPECT_FALSE(ANN_is_inherited_pmi(own)) << c.what;
+  }
 }
 
 // The explicit-matrix record: a similarity keeps its signed uniform scale; any other map takes
@@ -411,42 +447,165 @@ TEST_F(TransformEntitiesTest, GoingOnWithoutAskingPassesTheMoveChecksAndRunsNoUp
   EXPECT_EQ(MoveObjectOptions::GetInstance(), nullptr);
 }
 
-// An entity whose update fails with a code the transform maps.
-class FailingUpdateEntity : public Kora::RM_entity {
+// An entity that the host's update runs during the transform: it raises the code it is given, or
+// files the tag it is given in the transform's work file "DELFIL", noting the channel it found.
+class UpdateProbe : public Kora::RM_entity {
  public:
-  FailingUpdateEntity(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::RM_entity(class_id, argument) {}
-  int update() override { ERROR_raise(__FILE__, __LINE__, 670008, "The transform cannot go on"); }
+  UpdateProbe(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::RM_entity(class_id, argument) {}
+  static inline int raise = 0;
+  static inline tag_t to_file = NULL_TAG;
+  static inline int unit_seen = 0, filed_count_seen = -1;
+  int update() override {
+    if (raise != 0) ERROR_raise(__FILE__, __LINE__, raise, "The transform cannot go on");
+    unit_seen = trncom.w(289);
+    filed_count_seen = trncom.w(290);
+    if (unit_seen != 0 && to_file != NULL_TAG) {
+      const int one = 1;
+      int status = 0;
+      wf225(&unit_seen, &one, &to_file, &status);
+    }
+    return 0;
+  }
+  static void Reset() {
+    raise = 0;
+    to_file = NULL_TAG;
+    unit_seen = 0;
+    filed_count_seen = -1;
+  }
 };
-Kora::OM::ClassIdentifier g_failing_update_class = 0;
-constexpr int kFailingUpdateType = 97;
-Kora::OM::ClassRegistration FailingUpdateRegistration() {
+Kora::OM::ClassIdentifier g_probe_class = 0;
+constexpr int kProbeType = 97;
+Kora::OM::ClassRegistration ProbeRegistration() {
   Kora::OM::ClassRegistration r;
-  r.name = "Kora::TransformTestFailingUpdate";
-  r.class_id = &g_failing_update_class;
+  r.name = "Kora::TransformTestUpdateProbe";
+  r.class_id = &g_probe_class;
   r.class_number = 1;
   r.superclass = "Kora::RM_entity";
   r.schema_module = "TransformTest";
-  r.create = Kora::OM::Object::CustomConstructObjectFunction<FailingUpdateEntity>;
-  r.size = [] { return sizeof(FailingUpdateEntity); };
+  r.create = Kora::OM::Object::CustomConstructObjectFunction<UpdateProbe>;
+  r.size = [] { return sizeof(UpdateProbe); };
   return r;
 }
-Kora::OM::ClassRegistrant g_failing_update_registrant(FailingUpdateRegistration());
+Kora::OM::ClassRegistrant g_probe_registrant(ProbeRegistration());
+
+int LinesOf(tag_t part) {
+  int n = 0;
+  for (tag_t l = RM_cycle_entities_by_type(part, CURVE_TYPE_LINE); l != NULL_TAG; l = RM_next_entity_of_type(l)) ++n;
+  return n;
+}
+
+class TransformHostErrorsTest : public TransformEntitiesTest {
+ protected:
+  void SetUp() override {
+    TransformEntitiesTest::SetUp();
+    UpdateProbe::Reset();
+  }
+  void TearDown() override {
+    UpdateProbe::Reset();
+    TransformEntitiesTest::TearDown();
+  }
+  // An entity of the type and subtype given, of the probe's class.
+  tag_t Probe(int type, int subtype) {
+    RM_set_type_class_mapping(type, subtype, "Kora::TransformTestUpdateProbe");
+    return RM_init_entity_with_subtype(OM_create_object(g_probe_class), part_, subtype);
+  }
+};
+
+TEST_F(TransformHostErrorsTest, MappedHostErrorsBecomeStatusesAfterTheRollback) {
+  const tag_t line = Line({0, 0, 0}, {1, 0, 0});
+  const int codes[][2] = {{670024, 5}, {670008, 6},  {670009, 7}, {820037, 8},
+                          {670022, 9}, {670023, 10}, {660002, TRANSFORM_OCCURRENCE}};
+  const tag_t probe = Probe(kProbeType, 0);
+  for (const auto& [code, status] : codes) {
+    UpdateProbe::raise = code;
+    UPDATE_log_entity_to_update(probe);
+    const tag_t tags[] = {line};
+    tag_t results[] = {77};
+    tag_t group = 78;
+    int got = -1;
+    transform_entities(kTurnAndShift, tags, 1, TRANSFORM_COPY, 0, TRANSFORM_TRACE, results, &group, &got);
+    EXPECT_EQ(got, status) << code;
+    EXPECT_EQ(results[0], NULL_TAG) << code << ": no copy is handed back";
+    EXPECT_EQ(group, NULL_TAG) << code << ": no trace group is handed back";
+    UPDATE_clear_logs();
+  }
+}
+
+// A later batch's failure undoes the copies and the trace group of the batches before it too: the
+// caller gets none of their tags. Here a drafting entity of subtype 10, a batch of its own after the
+// line's, fails as it is copied.
+TEST_F(TransformHostErrorsTest, AFailureInALaterBatchLeavesNoTagsOfTheUndoneCopies) {
+  const tag_t line = Line({0, 0, 0}, {1, 0, 0});
+  const tag_t special = RM_init_entity_with_subtype(OM_create_object(RM_ask_class_of_type(ANNOT_ENTITY_TYPE, 10)),
+                                                    part_, 10);
+  ASSERT_TRUE(ANNOT_is_annotation(special));
+  const double nowhere[3] = {std::nan(""), 0, 0};
+  OM_set_reals(OM_ask_object_of_tag(special), Kora::LocatedEntity::valuesAttId, 0, 3, nowhere);
+  const int lines_before = LinesOf(part_);
+  const tag_t tags[] = {special, line};
+  tag_t results[] = {77, 77};
+  tag_t group = 78;
+  int status = -1;
+  EXPECT_EQ(ErrorCodeOf([&] {
+              transform_entities(kTurnAndShift, tags, 2, TRANSFORM_COPY, 0, TRANSFORM_TRACE, results, &group, &status);
+            }),
+            LOCATED_ERR_BAD_DATA);
+  EXPECT_EQ(results[0], NULL_TAG);
+  EXPECT_EQ(results[1], NULL_TAG);
+  EXPECT_EQ(group, NULL_TAG);
+  EXPECT_EQ(LinesOf(part_), lines_before)
+      << "the line's copy and its trace lines are undone";
+}
+
+// Drafting entities of subtype 10 and type 158 entities of subtype 2 are batches of their own: the
+// ordinary objects are copied whatever becomes of them, and their copies follow the ordinary ones.
+TEST_F(TransformHostErrorsTest, SpecialObjectsAreBatchesOfTheirOwn) {
+  const tag_t line = Line({0, 0, 0}, {1, 0, 0});
+  const tag_t drafting = RM_init_entity_with_subtype(OM_create_object(RM_ask_class_of_type(ANNOT_ENTITY_TYPE, 10)),
+                                                     part_, 10);
+  const double at[3] = {1, 2, 3};
+  OM_set_reals(OM_ask_object_of_tag(drafting), Kora::LocatedEntity::valuesAttId, 0, 3, at);
+  std::vector<tag_t> results;
+  ASSERT_EQ(Transform(kTurnAndShift, {drafting, line}, TRANSFORM_COPY, &results), TRANSFORM_OK);
+  ASSERT_TRUE(CURVE_is_curve(results[0]));
+  ASSERT_TRUE(ANNOT_is_annotation(results[1]));
+  EXPECT_EQ(RM_ask_entity_subtype(results[1]), 10);
+
+  // No transform takes a type 158 entity: its own batch is refused, the line's copy is made.
+  const tag_t other = Probe(158, 2);
+  ASSERT_EQ(Transform(kTurnAndShift, {other, line}, TRANSFORM_COPY, &results), TRANSFORM_NOT_TRANSFORMABLE);
+  EXPECT_TRUE(CURVE_is_curve(results[0]));
+  EXPECT_EQ(results[1], NULL_TAG);
+}
+
+// A map that is no similarity replaces objects: the transform opens "DELFIL" for them before the
+// host's update, and what is filed there is deleted with the update after the loop.
+TEST_F(TransformHostErrorsTest, ObjectsFiledInDelfilDuringATransformAreDeleted) {
+  const tag_t line = Line({1, 1, 0}, {2, 1, 0});
+  const tag_t replaced = Line({0, 0, 5}, {1, 0, 5});
+  const tag_t probe = Probe(kProbeType, 0);
+  UpdateProbe::to_file = replaced;
+  trncom.w(290) = 5;
+  UPDATE_log_entity_to_update(probe);
+  ASSERT_EQ(Transform(kStretchX, {line}, TRANSFORM_MOVE), TRANSFORM_OK);
+  EXPECT_NE(UpdateProbe::unit_seen, 0) << "open during the update";
+  EXPECT_EQ(UpdateProbe::filed_count_seen, 0);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(replaced), nullptr);
+  EXPECT_NE(TAG_ask_pointer_of_tag(line), nullptr);
+
+  // A similarity opens no work file.
+  UpdateProbe::Reset();
+  UPDATE_log_entity_to_update(probe);
+  ASSERT_EQ(Transform(kTurnAndShift, {line}, TRANSFORM_MOVE), TRANSFORM_OK);
+  EXPECT_EQ(UpdateProbe::unit_seen, 0);
+}
 
 TEST_F(TransformEntitiesTest, HostErrorsDuringTheTransformAreRolledBack) {
   const tag_t line = Line({0, 0, 0}, {1, 0, 0});
   double s[3], e[3];
 
-  // A mapped code becomes its status and goes no further.
-  RM_set_type_class_mapping(kFailingUpdateType, 0, "Kora::TransformTestFailingUpdate");
-  const tag_t failing = RM_init_entity_with_subtype(OM_create_object(g_failing_update_class), part_, 0);
-  UPDATE_log_entity_to_update(failing);
-  EXPECT_EQ(Transform(kTurnAndShift, {line}, TRANSFORM_MOVE), 6);
-  e0309(&line, s, e);
-  ExpectNear(e, {1, 0, 0});
-  UPDATE_clear_logs();
-
-  // Any other code is passed on, stamped by the transform, after the part went back to the mark:
-  // here the user's abort after the pass that had stretched the line.
+  // A code that is not mapped is passed on, stamped by the transform, after the part went back to
+  // the mark: here the user's abort after the pass that had stretched the line.
   ABORT_request_abort();
   const tag_t tags[] = {line};
   int status = -1;
