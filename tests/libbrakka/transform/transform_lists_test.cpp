@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <kora/es_geom_entities.h>
 #include <kora/legacy_faces.h>
+#include <kora/annot_fonts.h>
 #include <kora/rm.h>
 #include <kora/trans_ops.h>
 
@@ -18,7 +19,7 @@ class DraftingTestEntity : public Kora::RM_entity {
  public:
   DraftingTestEntity(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::RM_entity(class_id, argument) {}
 };
-Kora::OM::ClassIdentifier g_leading = 0, g_trailing = 0, g_dimension = 0;
+Kora::OM::ClassIdentifier g_leading = 0, g_trailing = 0;
 Kora::OM::ClassRegistration DraftingRegistration(const char* name, Kora::OM::ClassIdentifier* id) {
   Kora::OM::ClassRegistration r;
   r.name = name;
@@ -32,7 +33,6 @@ Kora::OM::ClassRegistration DraftingRegistration(const char* name, Kora::OM::Cla
 }
 Kora::OM::ClassRegistrant g_leading_r(DraftingRegistration("Kora::TransformTestDrafting5", &g_leading));
 Kora::OM::ClassRegistrant g_trailing_r(DraftingRegistration("Kora::TransformTestDrafting6", &g_trailing));
-Kora::OM::ClassRegistrant g_dimension_r(DraftingRegistration("Kora::TransformTestDimension", &g_dimension));
 
 class TransformLists : public records_test::RecordsFixture {
  protected:
@@ -40,7 +40,6 @@ class TransformLists : public records_test::RecordsFixture {
     RecordsFixture::SetUp();
     RM_set_type_class_mapping(25, 5, "Kora::TransformTestDrafting5");
     RM_set_type_class_mapping(25, 6, "Kora::TransformTestDrafting6");
-    RM_set_type_class_mapping(26, 0, "Kora::TransformTestDimension");
     const int reset = 1;
     s8006(&reset);
   }
@@ -69,7 +68,9 @@ class TransformLists : public records_test::RecordsFixture {
 
 TEST_F(TransformLists, DraftingEntitiesFollowTheOrdinaryObjectsInTheOrderTheyHangOnEachOther) {
   const tag_t first = NewEntity(part_), second = NewEntity(part_);
-  const tag_t a = Make(g_trailing, 6), b = Make(g_dimension, 0), c = Make(g_leading, 5);
+  // A dimension of the host's annotation model.
+  const tag_t a = Make(g_trailing, 6), b = ANNOT_create_annotation(part_, 26, {}), c = Make(g_leading, 5);
+  ASSERT_EQ(RM_ask_entity_type(b), Kora::Transform::kDimensionType);
   for (const tag_t t : {first, second, a, b, c, a, first}) Add(t);
   EXPECT_EQ(EntityList(), (std::vector<tag_t>{first, second})) << "drafting waits; repeats are taken once";
   const int expand = 2;
