@@ -46,7 +46,41 @@ void Report(tag_t feature, int code) {
   SM_free(name);
 }
 
+// What the feature's share of an update does: its own recomputation when it has one, else a body
+// copy follows its prototypes; any other feature has nothing to recompute. Answers the failure code.
+int Recompute(tag_t feature) {
+  const auto fn = S().recompute.find(feature);
+  if (fn != S().recompute.end()) {
+    const FREC_recompute_fn_t recompute = fn->second;  // the function may replace itself
+    return recompute(feature);
+  }
+  return COPY_BODY_is_body_copy(feature) ? COPY_BODY_follow_prototypes(feature) : 0;
+}
+
+// Records how the feature's recomputation went: the update time on success, the failure otherwise.
+// Answers whether a failure was recorded (a feature the recomputation deleted records nothing).
+bool NoteFailure(tag_t feature, int code, int time) {
+  FEATURE_RECORD* record = FREC_ask_record(feature);
+  if (record == nullptr) return false;
+  if (code == 0) {
+    FREC_set_update_time(feature, time);
+    if (record->m_failCode != 0) OM_set_int(record, FEATURE_RECORD::m_failCodeAttId, 0);
+    return false;
+  }
+  if (record->m_failCode != code) OM_set_int(record, FEATURE_RECORD::m_failCodeAttId, code);
+  Report(feature, code);
+  return true;
+}
+
 }  // namespace
+
+int FEATURE_RECORD::update() {
+  const tag_t feature = askTag();
+  if (SUP_is_feature_suppressed(feature)) return 0;
+  const int code = Recompute(feature);
+  NoteFailure(feature, code, NextUpdateTime());
+  return code;
+}
 
 void AlgorithmVersion::SetWobbleTestIteration(int iteration) { S().wobble_iteration = iteration; }
 int AlgorithmVersion::AskWobbleTestIteration() { return S().wobble_iteration; }
@@ -158,23 +192,8 @@ int CM_update_all_features(tag_t part) {
   for (const tag_t feature : CM_ask_feature_records(cm)) {
     // A recomputation may delete or suppress the features after it.
     if (!FREC_is_frec(feature) || SUP_is_feature_suppressed(feature)) continue;
-    int code = 0;
-    auto fn = s.recompute.find(feature);
-    if (fn != s.recompute.end()) {
-      const FREC_recompute_fn_t recompute = fn->second;  // the function may replace itself
-      code = recompute(feature);
-    } else if (COPY_BODY_is_body_copy(feature)) {
-      code = COPY_BODY_follow_prototypes(feature);
-    }
-    FEATURE_RECORD* record = FREC_ask_record(feature);
-    if (record == nullptr) continue;
-    if (code == 0) {
-      FREC_set_update_time(feature, time);
-      if (record->m_failCode != 0) OM_set_int(record, FEATURE_RECORD::m_failCodeAttId, 0);
-      continue;
-    }
-    if (record->m_failCode != code) OM_set_int(record, FEATURE_RECORD::m_failCodeAttId, code);
-    Kora::Report(feature, code);
+    const int code = Kora::Recompute(feature);
+    if (!Kora::NoteFailure(feature, code, time)) continue;
     if (first_failure == 0) first_failure = code;
     if (s.edu_option != UPDATE_EDU_OPTION_CONTINUE) break;
   }

@@ -15,6 +15,7 @@
 #include <kora/library_callbacks.h>
 #include <kora/copy_body.h>
 #include <kora/extract_features.h>
+#include <kora/features.h>
 #include <kora/selection_intent.h>
 #include <kora/context.h>
 #include <kora/dss.h>
@@ -32,7 +33,10 @@
 #include <kora/ui_status.h>
 #include <kora/layer_manager.h>
 #include <kora/pman.h>
+#include <es_solid_create.h>
 #include <es_solids.h>
+#include <gemkor/qw_body.h>
+#include <kora/attr.h>
 #include <kora/es_entity_display.h>
 #include <kora/part_foreign_types.h>
 #include <kora/assy_load_options.h>
@@ -1039,6 +1043,31 @@ class SmartLightweightTest : public DerivedImportTest {
     return Kora::System::LibraryCallbackRegistrant::Find<const Kora::Facet::JT::IJtSmartLW>(
         typeid(Kora::Facet::JT::IJtSmartLW).name());
   }
+  // Volume of the solid's kernel body (cubic metres).
+  static double Volume(tag_t solid) {
+    const int body = ES_solid_ask_gemkor_tag(solid);
+    QW_TOPOL_eval_mass_props_o_s options;
+    options.want_inertia = options.want_periphery = QW_LOGICAL_false;
+    QW_TOPOL_mass_props_s props{};
+    EXPECT_EQ(QW_TOPOL_eval_mass_props(1, &body, 1.0, &options, &props), 0);
+    return props.amount;
+  }
+  // The solid takes a new kernel body, a block of the given depth, keeping its tag and its feature's
+  // reference, and its smart lightweight mark when it had one.
+  void GiveNewBlock(tag_t solid, double depth) {
+    const bool smart = Interface()->IsSmartLWBody(solid);
+    const tag_t bref = BREF_ask_bref_of_eidbody(solid);
+    ASSERT_NE(bref, NULL_TAG);
+    int body = 0;
+    {
+      Kora::Part::KernelPartitionScope scope(part_);
+      const QW_AXIS2_sf_s frame{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}};
+      ASSERT_EQ(QW_BODY_create_solid_block(0.01, 0.02, depth, &frame, &body), 0);
+    }
+    if (smart) FACET_JT_mark_smart_lw_kernel_body(body);
+    es7001(&body, &solid);
+    BREF_set_target(bref, body);
+  }
   size_t SmartBodies() const {
     size_t n = 0;
     for (tag_t body : Bodies()) n += Interface()->IsSmartLWBody(body) ? 1 : 0;
@@ -1093,27 +1122,43 @@ TEST_F(SmartLightweightTest, ASmartLightweightSolidIsJtDerivedWithoutItsMark) {
   EXPECT_FALSE(PART_is_entity_jt_derived(FACET_create_body(smart)));
 }
 
-// An import into the part logs the body copies of its smart lightweight solids for update and
-// runs the update; copies of other solids are left to wait.
-TEST_F(SmartLightweightTest, BodiesCopiedFromSmartLightweightSolidsAreUpdatedByAnImport) {
-  const auto updates_of_import = [this](bool smart) {
+// An import into the part brings the body copies of its smart lightweight solids up to date: a
+// copy takes the geometry its solid has now and stays the same body, with its name and attributes.
+// Copies of other solids wait for the next update.
+TEST_F(SmartLightweightTest, BodiesCopiedFromSmartLightweightSolidsFollowThemOnAnImport) {
+  const Kora::Attr::Desc finish(Kora::UString("FINISH"), Kora::Attr::String);
+  for (const bool smart : {true, false}) {
+    SCOPED_TRACE(smart ? "smart lightweight" : "plain");
     if (!smart) part_ = PART_create("copied_plain", PART_UNITS_MM);
     ReadPrecise(smart ? "copied_smart.jt" : "copied_plain.jt", smart ? "smartlw" : "", "");
     tag_t source = NULL_TAG;
     for (tag_t body : Bodies()) {
       if (Interface()->IsSmartLWBody(body) == smart) source = body;
     }
-    EXPECT_NE(source, NULL_TAG);
+    ASSERT_NE(source, NULL_TAG);
     const tag_t copy = EXTRACT_UTILS_CreateHiddenExtractBody(SC_create_collector(part_, {source}), part_, 3);
     COPY_BODY_copy_collected_bodies(copy);
-    EXPECT_EQ(Kora::CopyBody::GetPrototypeBodies(copy), std::vector<tag_t>{source});
-    const int before = UPDATE_ask_n_updates();
+    ASSERT_EQ(FREC_ask_bodies(copy).size(), 1u);
+    const tag_t promoted = FREC_ask_bodies(copy)[0];
+    OM_set_object_name(promoted, "COPY");
+    Kora::Attr::SetUserAttribute(promoted, finish, Kora::Attr::Attr::MakeString(Kora::UString("matt")));
+    const double before = Volume(promoted);
+    EXPECT_NEAR(before, Volume(source), 1e-12);
+    // The solid gets other geometry, a block four times as deep, as it does when its data change.
+    GiveNewBlock(source, 0.12);
+    ASSERT_EQ(Interface()->IsSmartLWBody(source), smart);
+
+    const int updates = UPDATE_ask_n_updates();
     EXPECT_EQ(PART_jt_import_wireframe(part_, &status_, false), 0);
+    EXPECT_EQ(UPDATE_ask_n_updates() - updates, smart ? 2 : 1);
     EXPECT_FALSE(UPDATE_is_object_logged(copy));
-    return UPDATE_ask_n_updates() - before;
-  };
-  const int smart = updates_of_import(true);
-  EXPECT_EQ(smart, updates_of_import(false) + 1);
+    ASSERT_EQ(FREC_ask_bodies(copy), std::vector<tag_t>{promoted});
+    EXPECT_NEAR(Volume(promoted), smart ? Volume(source) : before, 1e-12);
+    EXPECT_STREQ(OM_ask_object_name(promoted), "COPY");
+    Kora::Attr::Attr value;
+    ASSERT_TRUE(Kora::Attr::GetUserAttribute(promoted, finish, &value));
+    EXPECT_EQ(value.GetString(), Kora::UString("matt"));
+  }
 }
 
 // In a structure load the nodes below a JT file's top level are parts of their own: a piece part

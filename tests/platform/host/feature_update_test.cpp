@@ -1,6 +1,7 @@
 // The feature update: recomputation in time-stamp order with update times and failures, the
 // failure option, undo of an update, failing-feature sets and the update-time range.
 #include <kora/feature_update.h>
+#include <kora/update_log.h>
 
 #include <string>
 #include <vector>
@@ -65,6 +66,27 @@ TEST_F(FeatureUpdateTest, FeaturesRecomputeInStampOrderAndAFailureEndsTheUpdateU
     EXPECT_GT(FREC_ask_update_time((b)), time);
     for (tag_t f : {a, b, c, s}) OM_delete_object(TAG_ask_pointer_of_tag(f));
   }
+}
+
+// A feature logged for update is recomputed by the update that processes the logs, as the
+// whole-part update recomputes it; a counting update counts its failure, and a suppressed feature
+// is left alone.
+TEST_F(FeatureUpdateTest, ALoggedFeatureIsRecomputedByTheUpdate) {
+  const tag_t a = Feature("A");
+  const tag_t b = Feature("B", 672006);
+  const tag_t s = Feature("S");
+  SUP_set_suppress_flag(s, 1);
+  const tag_t unlogged = Feature("U");
+  for (tag_t f : {a, b, s}) UPDATE_log_entity_to_update(f);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "logged");
+  int errors = 0;
+  EXPECT_EQ(UPDATE_do_update_counting(mark, &errors), 672006);
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(order_, (std::vector<std::string>{"A", "B"}));
+  EXPECT_GT(FREC_ask_update_time(a), 0);
+  EXPECT_EQ(FREC_ask_failure_code(b), 672006);
+  EXPECT_EQ(FREC_ask_update_time(s), 0);
+  EXPECT_EQ(FREC_ask_update_time(unlogged), 0);
 }
 
 TEST_F(FeatureUpdateTest, UndoToAMarkTakesBackUpdateTimesAndFailures) {

@@ -31,6 +31,9 @@ class FEATURE_RECORD : public RM_entity {
   FEATURE_RECORD(OM::ClassIdentifier class_id, void* argument) : RM_entity(class_id, argument) {}
   // Features are the navigator's own nodes.
   bool is_displayable_in_part_nav() const override { return true; }
+  // A feature logged for update is recomputed as the whole-part update recomputes it (a suppressed
+  // one is passed over), with its update time or failure recorded; answers the failure code.
+  int update() override;
   // The failure code the record reports from its last recomputation (0: it did not fail).
   virtual int askFailureCode() const { return m_failCode; }
   // The product interface object that publishes what the feature makes, 0 when none.
