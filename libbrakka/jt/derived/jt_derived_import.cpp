@@ -41,6 +41,7 @@
 #include <es_solids.h>
 #include <jt_derived.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -345,11 +346,14 @@ int Importer::Import(OM::Set* objects) {
   SYS_TIMER_t timer = SYS_TIMER_create();
   SYS_TIMER_start(timer);
   if (local_context) UPDATE_start_local_context(m_partTag);
-  const PART_foreign_import_jt_cbdata_s start{m_partTag, m_readBrep};
-  Notify(PART_FOREIGN_START_IMPORT_JT_REASON, &start);
   int result = 0;
+  // What goes wrong is held until the import has put back what it changed for its length; a
+  // listener's own exception, which is no host error, is held the same way.
   std::unique_ptr<Error::Exception> held;
+  std::exception_ptr foreign;
   try {
+    const PART_foreign_import_jt_cbdata_s start{m_partTag, m_readBrep};
+    Notify(PART_FOREIGN_START_IMPORT_JT_REASON, &start);
     result = ImportThroughPartition();
     if (result == 0) result = ReadJtFile(objects);
     // The part now holds what the managed dataset held, so it no longer stands for the dataset.
@@ -374,6 +378,8 @@ int Importer::Import(OM::Set* objects) {
   } catch (Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__);
     held = e.Clone();
+  } catch (...) {
+    foreign = std::current_exception();
   }
   RemoveAssertedMassAttributes(m_partTag);
   if (local_context) {
@@ -381,13 +387,14 @@ int Importer::Import(OM::Set* objects) {
       UPDATE_end_local_context(m_partTag);
     } catch (Error::Exception& e) {
       e.AddSourcePlace(__FILE__, __LINE__);
-      if (!held) held = e.Clone();
+      if (!held && !foreign) held = e.Clone();
     }
   }
   if (unlocked) UPDATE_lock_updates(true);
   if (ModuleRoot* root = AskModuleRoot(m_partTag)) root->ClearNameTransferMap();
   if (m_transientMod && !was_transient) PART_clear_transient_mod(m_partTag);
   SYS_TIMER_delete(timer);
+  if (foreign) std::rethrow_exception(foreign);
   if (held) held->Rethrow();
   return result;
 }
@@ -405,6 +412,13 @@ int Importer::ImportWithUndo() {
   const int mark = SetImportMark("Import from JT File");
   int important = 0;
   if (UNDO_QK_ask_latest_important_mark(&important) == kNoImportantMark) UNDO_QK_set_mark_importance(mark, true);
+  const auto roll_back = [&] {
+    if (const int r = UNDO_QK_undo_to_mark(mark); r != 0) {
+      ERROR_lprintf("Failed to undo after unsuccessful JT file load: %d\n", r);
+    }
+    UNDO_QK_delete_mark(mark);
+    if (!was_being_imported) PART_set_jt_being_imported(m_partTag, false);
+  };
   int result = 0;
   try {
     if (!was_being_imported) PART_set_jt_being_imported(m_partTag, true);
@@ -417,15 +431,15 @@ int Importer::ImportWithUndo() {
   } catch (Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__, 0);
     result = e.askCode();
-    if (const int r = UNDO_QK_undo_to_mark(mark); r != 0) {
-      ERROR_lprintf("Failed to undo after unsuccessful JT file load: %d\n", r);
-    }
-    UNDO_QK_delete_mark(mark);
-    if (!was_being_imported) PART_set_jt_being_imported(m_partTag, false);
+    roll_back();
     // The part is back as it was; only internal errors and failed assertions go further.
     if (e.ShouldRethrow()) throw;
     e.EndCatch(0);
     return result;
+  } catch (...) {
+    // An exception that is no host error has no code to answer: the part is put back and it goes on.
+    roll_back();
+    throw;
   }
   if (!was_being_imported) PART_set_jt_being_imported(m_partTag, false);
   return result;
@@ -463,6 +477,18 @@ int Importer::LoadReferenceSetData(tag_t ref_set, bool component_load) {
   const bool was_transient = PART_ask_transient_modification(m_partTag);
   const int mark = SetImportMark("Load Refset from JT File");
   const RetainableModification retainable;
+  const auto roll_back = [&] {
+    PART_set_jt_being_imported(m_partTag, false);
+    // A part left transient would let later edits of the user go unmarked and be lost at close.
+    if (managed && !was_transient) PART_clear_transient_mod(m_partTag);
+    if (const int r = UNDO_QK_undo_to_mark(mark); r != 0) {
+      ERROR_raise(__FILE__, __LINE__, r, "Failed to undo after unsuccessful update from JT file");
+    }
+    if (const int r = UNDO_QK_delete_mark(mark); r != 0) {
+      ERROR_lprintf("Failed to delete undo mark after unsuccessful update from JT file: %d\n", r);
+      ERROR_report_assertion(__FILE__, __LINE__, "Failed to delete undo mark");
+    }
+  };
   try {
     PART_set_jt_being_imported(m_partTag, true);
     if (managed) PART_set_transient_mod(m_partTag);
@@ -476,16 +502,10 @@ int Importer::LoadReferenceSetData(tag_t ref_set, bool component_load) {
     return result;
   } catch (Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__);
-    PART_set_jt_being_imported(m_partTag, false);
-    // A part left transient would let later edits of the user go unmarked and be lost at close.
-    if (managed && !was_transient) PART_clear_transient_mod(m_partTag);
-    if (const int r = UNDO_QK_undo_to_mark(mark); r != 0) {
-      ERROR_raise(__FILE__, __LINE__, r, "Failed to undo after unsuccessful update from JT file");
-    }
-    if (const int r = UNDO_QK_delete_mark(mark); r != 0) {
-      ERROR_lprintf("Failed to delete undo mark after unsuccessful update from JT file: %d\n", r);
-      ERROR_report_assertion(__FILE__, __LINE__, "Failed to delete undo mark");
-    }
+    roll_back();
+    throw;
+  } catch (...) {
+    roll_back();
     throw;
   }
 }
@@ -541,13 +561,18 @@ int Importer::ImportAll() {
     if (result != 0) ReportToLoadStatus(m_jtFilespec, result, m_loadStatus);
     return result;
   }
-  QF_PART_load_status_s* caller_status = m_loadStatus;
   QF_PART_load_status_s local;
+  // The caller's status is back however the import ends: the local one goes with this call.
+  struct CallerStatus {
+    QF_PART_load_status_s*& status;
+    QF_PART_load_status_s* caller = status;
+    ~CallerStatus() { status = caller; }
+  } caller_status{m_loadStatus};
   if (m_loadStatus == nullptr) m_loadStatus = &local;
   if (ConsistentJtPartMode()) m_lightweight = false;
   if (PART_foreign_jt_should_import_pmi_and_refgeom_using_load_option_enabled()) m_pmi = true;
   if (!PART_is_jt_for_reference_set_imported(m_partTag, NULL_TAG)) result = LoadReferenceSetData(NULL_TAG, false);
-  m_loadStatus = caller_status;
+  m_loadStatus = caller_status.caller;
   if (result != 0 && result != PART_JT_BODY_CHECK_REQUESTED) {
     ReportToLoadStatus(m_jtFilespec, result, m_loadStatus);
     return result;

@@ -61,6 +61,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <optional>
 #include <tuple>
@@ -648,6 +649,45 @@ TEST_F(DerivedImportTest, AReadThatCannotBeRolledBackStillClosesWhatItOpened) {
   EXPECT_ANY_THROW(PART_jt_force_import_all(part_, &status_, false));
   EXPECT_FALSE(PART_ask_transient_modification(part_));
   RTENV_set_qkmanager_active(false);
+}
+
+// A listener that throws an exception of its own, no host error, at the start or the end of an
+// import: the exception reaches the caller once the import has put the part back and closed what it
+// opened for its length (the update lock it lifted, its local update context, its undo marks, the
+// part's being-imported and transient states). The part reads as before once the listener is gone.
+TEST_F(DerivedImportTest, AListenerThatThrowsAtTheStartOrEndOfAnImportLeavesNothingOpen) {
+  const std::string jt = WriteJt("listener.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  // Smart lightweight data make the import lift the caller's lock on updates.
+  Kora::Part::EstablishForeignData(part_)->SetJtSmartLWState(1);
+  const uint32_t state = State();
+  const int marks = UNDO_QK_ask_mark_count();
+  struct Case {
+    const char* reason;
+    bool managed;
+  };
+  for (const Case& c : {Case{PART_FOREIGN_START_IMPORT_JT_REASON, false}, Case{PART_FOREIGN_END_IMPORT_JT_REASON, true}}) {
+    SCOPED_TRACE(c.reason);
+    RTENV_set_qkmanager_active(c.managed);
+    const auto listener = CALLBACK_add_function(
+        CALLBACK_add_reason(c.reason), [](int, const void*, void*) { throw std::runtime_error("listener failed"); },
+        nullptr);
+    const bool was_locked = UPDATE_lock_updates(true);
+    EXPECT_THROW(PART_jt_force_import_all(part_, &status_, false), std::runtime_error);
+    EXPECT_TRUE(UPDATE_lock_updates(was_locked));
+    CALLBACK_remove_function(listener);
+    RTENV_set_qkmanager_active(false);
+    EXPECT_FALSE(UPDATE_is_local_context_open(part_));
+    EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+    EXPECT_FALSE(PART_is_jt_being_imported(part_));
+    EXPECT_FALSE(PART_ask_transient_modification(part_));
+    EXPECT_FALSE(PART_jt_set_import_of_precise_data_override(false));
+    EXPECT_EQ(State(), state);
+    EXPECT_EQ(Solids(part_), 0u);
+  }
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  EXPECT_GT(Solids(part_), 0u);
 }
 
 // A JT part is read as the root and work part: its solids and their features go into it however
