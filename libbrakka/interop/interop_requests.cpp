@@ -61,14 +61,20 @@ constexpr int kSolidBodyType = 70;
 using Kora::QKINTEROPJt::JtFileIn;
 using Kora::QKINTEROPJt::SmText;
 
+// A JT file beside the bookmark: the file it shows and the part it shows it for.
+struct BesideBookmark {
+  std::string file;
+  tag_t part;
+};
+
 // What each part's translation of a request needs beside the part.
 struct RequestContext {
   QKINTEROP* session;
   const char* folder;  // the bookmark file's folder; null for socket requests
   bool no_copy;
-  // The JT files beside the bookmark so far, each with the file it shows: parts of one file name
-  // in different folders share a leaf there, and only the first one gets it.
-  std::map<std::string, std::string> beside_bookmark;
+  // The JT files beside the bookmark so far: parts of one file name in different folders share a
+  // leaf there, and only the first one gets it.
+  std::map<std::string, BesideBookmark> beside_bookmark;
 };
 
 QKINTEROP* Session() {
@@ -214,7 +220,9 @@ void NoteFilesBesideBookmark(QKINTEROP_part_info_map* map, RequestContext* reque
     for (int i = 0; i < count; ++i) {
       std::string spec;
       const std::string destination = DestinationOf(record, names[i], request->folder, &spec);
-      if (!destination.empty() && SameFile(destination, spec)) request->beside_bookmark.emplace(destination, spec);
+      if (!destination.empty() && SameFile(destination, spec)) {
+        request->beside_bookmark.emplace(destination, BesideBookmark{spec, record->ask_part()});
+      }
     }
     FreeNames(names, count);
   }
@@ -227,9 +235,10 @@ void CopyBesideBookmark(QKINTEROP_part_info* record, RequestContext* request, ch
     const std::string destination = DestinationOf(record, names[i], request->folder, &spec);
     if (destination.empty() || SameFile(destination, spec)) continue;
     const auto taken = request->beside_bookmark.find(destination);
-    if (taken != request->beside_bookmark.end()) {
-      // Another part's file has the name: this entry keeps its own file.
-      if (taken->second == spec) record->set_native_jt_spec(names[i], destination.c_str());
+    // The part's own file of before gives way to its new translation; another part's file has the
+    // name, and this entry keeps its own file.
+    if (taken != request->beside_bookmark.end() && taken->second.part != record->ask_part()) {
+      if (taken->second.file == spec) record->set_native_jt_spec(names[i], destination.c_str());
       continue;
     }
     if (Exists(destination)) QKINTEROP_delete_file(destination.c_str());
@@ -240,7 +249,7 @@ void CopyBesideBookmark(QKINTEROP_part_info* record, RequestContext* request, ch
       continue;
     }
     if (status != 0) RaiseCopyFailure(status, spec.c_str(), destination.c_str());
-    request->beside_bookmark.emplace(destination, spec);
+    request->beside_bookmark.insert_or_assign(destination, BesideBookmark{spec, record->ask_part()});
     record->set_native_jt_spec(names[i], destination.c_str());
   }
 }

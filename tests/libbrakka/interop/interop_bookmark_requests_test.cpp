@@ -13,6 +13,7 @@
 #include <kora/prom.h>
 #include <kora/syslog.h>
 #include <kora/undo.h>
+#include <qkinterop_part_info.h>
 #include <qkinterop_requests.h>
 
 #include "interop_fixture.h"
@@ -253,6 +254,37 @@ TEST_F(InteropRequestsTest, PartsOfOneFileNameInDifferentFoldersKeepTheirOwnJtFi
   EXPECT_NE(first, second);
   EXPECT_TRUE(std::filesystem::exists(first)) << first;
   EXPECT_TRUE(std::filesystem::exists(second)) << second;
+  QKINTEROP_delete_part_info_map(map);
+}
+
+TEST_F(InteropRequestsTest, AModifiedPartsOwnJtFileBesideTheBookmarkIsReplacedByItsTranslation) {
+  // The part lies beside the bookmark with its JT file of before; a part of another folder with the
+  // same leaf is modified in the same request.
+  PART_set_filename_of_part(part_, (dir_ + "/block.prt").c_str());
+  const std::string beside = dir_ + "/block__None.jt";
+  Write(beside, "old");
+  MakeTriangle(part_);
+  session_->note_modified_part(part_);
+  QKINTEROP_part_info_map* map = QKINTEROP_get_part_info_map(session_, part_, session_->get_modified_parts());
+  ASSERT_EQ(SpecOf(map, part_, "None"), beside);
+  const tag_t other = PART_create("other block", PART_UNITS_MM);
+  PART_set_filename_of_part(other, (dir_ + "/b/block.prt").c_str());
+  MakeTriangle(other);
+  QKINTEROP_part_info* record = QKINTEROP_part_infoFactory::object(map, other);
+  map->Insert(other, record);
+  record->add_ref_set("None", "block__None", nullptr, false, true);
+
+  const std::string bookmark = dir_ + "/view.bkm";
+  QKINTEROP_interoperate_via_file(map, false, false, bookmark.c_str());
+  const std::string folder = session_->establish_tmp_dir("QKPV", QKINTEROP_TMP_DIRECTORIES_KEY);
+  const std::string translated = folder + "/block__None_" + std::to_string(part_) + ".jt";
+  EXPECT_EQ(SpecOf(map, part_, "None"), beside);
+  EXPECT_EQ(Read(beside), Read(translated)) << "the file beside the bookmark is the new translation";
+  EXPECT_NE(Read(beside), "old");
+  EXPECT_NE(Read(bookmark).find("jt=\"" + beside + "\""), std::string::npos) << Read(bookmark);
+  // The other part's translation never replaces the file the first part has there.
+  EXPECT_EQ(SpecOf(map, other, "None"), folder + "/block__None_" + std::to_string(other) + ".jt");
+  EXPECT_FALSE(session_->get_modified_parts()->Contains(part_));
   QKINTEROP_delete_part_info_map(map);
 }
 
