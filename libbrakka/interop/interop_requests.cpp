@@ -78,9 +78,11 @@ struct RequestContext {
 };
 
 QKINTEROP* Session() {
-  auto* session = dynamic_cast<QKINTEROP*>(INTEROP_lookup_by_type(0));
-  KORA_ASSERT(session != nullptr);
-  return session;
+  auto* qkinterop = dynamic_cast<QKINTEROP*>(INTEROP_lookup_by_type(0));
+  KORA_ASSERT(qkinterop != 0);
+  // Unchecked, the assertion lets a missing session through: a request must still go no further.
+  if (qkinterop == nullptr) ERROR_internal(__FILE__, __LINE__, "qkinterop object is NULL");
+  return qkinterop;
 }
 
 QKINTEROP_socket_writer* Writer(QKINTEROP* session) {

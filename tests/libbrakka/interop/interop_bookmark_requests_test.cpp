@@ -19,6 +19,7 @@
 #include "interop_fixture.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -417,6 +418,24 @@ TEST_F(InteropRequestsTest, TheTestEntryRefusesWhatItCannotWrite) {
     }
     EXPECT_FALSE(std::filesystem::exists(file));
   }
+}
+
+TEST_F(InteropRequestsTest, RequestsWithoutASessionRaise) {
+  QKINTEROPInternal::Reset();
+  const std::string file = dir_ + "/view.bkm";
+  const std::function<void()> requests[] = {
+      [&] { QKINTEROP_interoperate_via_file(nullptr, false, true, file.c_str()); },
+      [] { QKINTEROP_interoperate_via_socket({"Lumivue", false, INTEROP_ask_free_port(), ""}, nullptr, false); },
+  };
+  // Checked, the assertion fails; unchecked, the request still goes no further.
+  for (const int level : {1, 0}) {
+    MACH__checking_level = level;
+    for (const auto& request : requests) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", request " + std::to_string(&request - requests));
+      EXPECT_EQ(ErrorCodeOf(request), level != 0 ? ERROR_CODE_ASSERTION : ERROR_CODE_INTERNAL);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(InteropRequestsTest, BodiesOfOtherPartsShownInAComponent) {
