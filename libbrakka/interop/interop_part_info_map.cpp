@@ -1,6 +1,7 @@
 // The part-info map of a request: the visible components of the displayed assembly, each with the
 // JT file of every reference set it is shown with.
 #include <interop/interop_jt_spec.h>
+#include <interop/qkinterop_internal.h>
 #include <kora/error.h>
 #include <kora/es_entity_display.h>
 #include <kora/layer_manager.h>
@@ -161,15 +162,25 @@ QKINTEROP_part_info* QKINTEROP_make_part_info(QKINTEROP* session, QKINTEROP_part
   *requires_newer = false;
   if (!QKINTEROP_has_visible_bodies(part, part_occ)) return nullptr;
   auto* record = static_cast<QKINTEROP_part_info*>(map->Lookup(part));
-  if (record == nullptr) record = Kora::QKINTEROP_part_infoFactory::object(map, part);
+  const bool made = record == nullptr;
+  if (made) record = Kora::QKINTEROP_part_infoFactory::object(map, part);
   const std::string ref_set = part == root || part_occ == NULL_TAG ? "None" : OCC_ask_part_occ_ref_set_name(part_occ);
   if (record->contains_ref_set(ref_set.c_str())) return record;
   const bool is_modified = modified != nullptr && modified->Contains(part);
   bool is_qkmgr = false;
   bool requires_translation = false;
   char* leaf = nullptr;
-  char* spec = QKINTEROP_get_jt_spec(session, part, ref_set.c_str(), &is_qkmgr, &leaf, &requires_translation);
-  record->add_ref_set(ref_set.c_str(), leaf, spec, is_qkmgr, is_modified || requires_translation);
+  char* spec = nullptr;
+  try {
+    spec = QKINTEROP_get_jt_spec(session, part, ref_set.c_str(), &is_qkmgr, &leaf, &requires_translation);
+    record->add_ref_set(ref_set.c_str(), leaf, spec, is_qkmgr, is_modified || requires_translation);
+  } catch (...) {
+    // A record made here is in no map yet, so nobody else would delete it.
+    SM_free(leaf);
+    SM_free(spec);
+    if (made) Kora::QKINTEROPInternal::DeletePartInfo(record);
+    throw;
+  }
   SM_free(leaf);
   SM_free(spec);
   *requires_newer = is_modified || requires_translation;
@@ -181,12 +192,18 @@ QKINTEROP_part_info_map* QKINTEROP_get_part_info_map(QKINTEROP* session, tag_t p
   const tag_t root = OCC_ask_root_part_occ(part);
   QKINTEROP_part_info_map* map = Kora::QKINTEROP_part_info_mapFactory::object(session);
   Walk walk{session, map, part, root, modified};
-  if (root == NULL_TAG) {
-    QKINTEROP_process_component(NULL_TAG, &walk);
-    return map;
+  try {
+    if (root == NULL_TAG) {
+      QKINTEROP_process_component(NULL_TAG, &walk);
+      return map;
+    }
+    OCC_apply_to_part_occ_tree(root, 0, QKINTEROP_count_component, &walk);
+    OCC_apply_to_part_occ_tree(root, 0, QKINTEROP_process_component, &walk);
+  } catch (...) {
+    // The caller never gets the map to delete.
+    QKINTEROP_delete_part_info_map(map);
+    throw;
   }
-  OCC_apply_to_part_occ_tree(root, 0, QKINTEROP_count_component, &walk);
-  OCC_apply_to_part_occ_tree(root, 0, QKINTEROP_process_component, &walk);
   ShowSummary(walk.requiring_newer);
   return map;
 }

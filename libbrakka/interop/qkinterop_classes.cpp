@@ -6,6 +6,7 @@
 #include <kora/interop_host.h>
 #include <kora/mach.h>
 #include <kora/sm.h>
+#include <interop/qkinterop_internal.h>
 #include <qkinterop_session.h>
 
 #include <cstring>
@@ -335,6 +336,21 @@ int QKINTEROP_part_info::ask_all_ref_sets(char*** names) const {
   return static_cast<int>(keys.size());
 }
 
+namespace QKINTEROPInternal {
+void DeletePartInfo(QKINTEROP_part_info* record) {
+  auto* entries =
+      static_cast<OM_string_object_map*>(OM_ask_pointer(record, QKINTEROP_part_info::jt_files_by_ref_setAttId));
+  if (entries != nullptr) {
+    const std::vector<OM::Object*> infos = entries->Values();
+    OM_delete_object(entries);
+    for (OM::Object* info : infos) {
+      if (info != nullptr && OM_is_valid_pointer(info)) OM_delete_object(info);
+    }
+  }
+  OM_delete_object(record);
+}
+}  // namespace QKINTEROPInternal
+
 }  // namespace Kora
 
 using namespace Kora;
@@ -346,16 +362,7 @@ void QKINTEROP_delete_part_info_map(QKINTEROP_part_info_map* map) {
   map->Flatten(&parts, &records);
   for (OM::Object* object : records) {
     auto* record = static_cast<QKINTEROP_part_info*>(object);
-    if (record == nullptr || !OM_is_valid_pointer(record)) continue;
-    auto* entries = static_cast<OM_string_object_map*>(OM_ask_pointer(record, QKINTEROP_part_info::jt_files_by_ref_setAttId));
-    if (entries != nullptr) {
-      const std::vector<OM::Object*> infos = entries->Values();
-      OM_delete_object(entries);
-      for (OM::Object* info : infos) {
-        if (info != nullptr && OM_is_valid_pointer(info)) OM_delete_object(info);
-      }
-    }
-    OM_delete_object(record);
+    if (record != nullptr && OM_is_valid_pointer(record)) QKINTEROPInternal::DeletePartInfo(record);
   }
   OM_delete_object(map);
 }

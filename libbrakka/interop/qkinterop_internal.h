@@ -49,6 +49,9 @@ RequestFns BookmarkRequestFns();
 // what its occurrence shows, and stays in the list as itself.
 std::vector<tag_t> LiveTranslationObjects(int count, const tag_t* objects);
 
+// Deletes a part's record with its JT entries.
+void DeletePartInfo(QKINTEROP_part_info* record);
+
 // Forgets the session and the start-up's kept callbacks (tests).
 void Reset();
 

@@ -152,4 +152,19 @@ TEST_F(InteropPartInfoMapTest, TheJtFileOfAPartOccurrenceNeedsItsFileAndALoadTha
   ASSY_register_part_loader(former);
 }
 
+TEST_F(InteropPartInfoMapTest, AFileNameTheFileServiceRefusesRaisesAndLeavesNoObjectBehind) {
+  ASSY_create_component(top_, part_, "A", nullptr, "");
+  // A first walk makes what the host keeps of the assembly (its occurrences), which stays.
+  for (const tag_t shown : {top_, part_}) {
+    QKINTEROP_delete_part_info_map(QKINTEROP_get_part_info_map(session_, shown, nullptr));
+  }
+  PART_set_filename_of_part(part_, (dir_ + "/bad*.prt").c_str());
+  for (const tag_t shown : {top_, part_}) {
+    SCOPED_TRACE(shown == top_ ? "a component" : "the part alone");
+    const int objects = OM_ask_object_count();
+    EXPECT_EQ(interop_test::ErrorCodeOf([&] { QKINTEROP_get_part_info_map(session_, shown, nullptr); }), 640005);
+    EXPECT_EQ(OM_ask_object_count(), objects) << "the map and its record are deleted";
+  }
+}
+
 }  // namespace
