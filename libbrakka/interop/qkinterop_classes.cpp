@@ -1,12 +1,12 @@
 // The viewer interop's persistent classes: their registration at load, their factories, and the
 // per-request map from parts to JT entries by reference set.
+#include <interop/qkinterop_internal.h>
 #include <kora/checksum_stream.h>
 #include <kora/env.h>
 #include <kora/error.h>
 #include <kora/interop_host.h>
 #include <kora/mach.h>
 #include <kora/sm.h>
-#include <interop/qkinterop_internal.h>
 #include <qkinterop_session.h>
 
 #include <cstring>

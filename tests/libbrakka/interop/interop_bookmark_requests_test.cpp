@@ -425,7 +425,9 @@ TEST_F(InteropRequestsTest, RequestsWithoutASessionRaise) {
   const std::string file = dir_ + "/view.bkm";
   const std::function<void()> requests[] = {
       [&] { QKINTEROP_interoperate_via_file(nullptr, false, true, file.c_str()); },
-      [] { QKINTEROP_interoperate_via_socket({"Lumivue", false, INTEROP_ask_free_port(), ""}, nullptr, false); },
+      [] {
+        QKINTEROP_interoperate_via_socket({"Lumivue", false, INTEROP_ask_free_port(), ""}, nullptr, false);
+      },
   };
   // Checked, the assertion fails; unchecked, the request still goes no further.
   for (const int level : {1, 0}) {

@@ -23,8 +23,10 @@
 
 namespace interop_test {
 
-inline const char* const kVariables[] = {"QK_REGISTRY_FILE",   "TMPDIR",           "QKII_INTEROP_PORT",
-                                         "QKPV_INTEROP_PORT",  "QKPV_INTEROP_PROGRAM", "QKII_INTEROP_POST_QJ2007"};
+inline const char* const kVariables[] = {"QK_REGISTRY_FILE",       "TMPDIR",
+                                         "QKII_INTEROP_PORT",      "QKPV_INTEROP_PORT",
+                                         "QKPV_INTEROP_PROGRAM",   "QKII_INTEROP_POST_QJ2007",
+                                         "QK_APPLICATION_DATA_DIR"};
 
 class InteropTest : public solids_fixture::SolidsTest {
  protected:

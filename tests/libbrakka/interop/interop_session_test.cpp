@@ -1,5 +1,7 @@
 // The interop session object: start-up, its entry under the running applications, the applications
 // it offers and the parts changed since their last translation.
+#include <kora/dm_reservation.h>
+#include <kora/legacy_errors.h>
 #include <kora/part.h>
 #include <kora/part_state.h>
 #include <kora/rdebug.h>
@@ -340,6 +342,34 @@ TEST_F(InteropSessionTest, TraceNeedsItsToken) {
   EXPECT_EQ(SYSLOG_ask_contents().find("hidden"), std::string::npos);
   EXPECT_NE(SYSLOG_ask_contents().find("QKINTEROP: shown 2\nQKINTEROP: ended 3\n"), std::string::npos);
   EXPECT_EQ(SYSLOG_ask_contents().find("ended 3\n\n"), std::string::npos) << "a line break of its own";
+}
+
+TEST_F(InteropSessionTest, StartChecksInWhatACrashedSessionOfItsOwnPortLeftCheckedOut) {
+  // An interactive session under data management, whose reservation files lie in the test's folder.
+  struct Restore {
+    ~Restore() {
+      RTENV_set_env(0);
+      DM_RESERVATION_reset();
+    }
+  } restore;
+  setenv("QK_APPLICATION_DATA_DIR", dir_.c_str(), 1);
+  RTENV_set_env(5);
+  RTENV_set_qkmanager_active(true);
+  DM_RESERVATION_reset();
+  DM_RESERVATION_check_out("u1");
+  const uint16_t port = INTEROP_ask_free_port();
+  const std::string file = dir_ + "/CheckedOutObjects/CheckedOutObjects_" + std::to_string(port);
+  std::filesystem::create_directories(dir_ + "/CheckedOutObjects");
+  std::ofstream(file) << R"({"CheckedOutObjects":[{"File UID":"u1"}]})";
+
+  // The port is the session's own only once it serves it: a file judged before that would look
+  // like a running session's and be kept.
+  QKINTEROP* session = Start(port);
+  ASSERT_NE(session, nullptr);
+  ASSERT_EQ(session->get_server_port(), port);
+  EXPECT_EQ(DM_RESERVATION_ask_check_ins("dm"), std::vector<std::string>{"CheckedOutObjects_" + std::to_string(port)});
+  EXPECT_FALSE(DM_RESERVATION_is_checked_out("u1"));
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace
