@@ -236,6 +236,9 @@ bool Importer::EnsureJtFilespec() {
   if (PART_jt_is_derived_from_virtual_file(m_partTag)) return false;
   const ForeignData* data = AskForeignData(m_partTag);
   if (data != nullptr && data->IsMissingJtFileReported()) return false;
+  // Without a status the file is not reported yet, so it is not marked as reported either: the
+  // first import that has a status reports it.
+  if (m_loadStatus == nullptr) return false;
   AddToLoadStatus(PART_JT_WARN_FILE_NOT_FOUND, false);
   EstablishForeignData(m_partTag)->SetMissingJtFileReported(true);
   return false;
@@ -449,7 +452,7 @@ int Importer::ImportReferenceSetContents(bool component_load) {
   EndPretendPartialLoad(m_partTag);
   // A file that cannot be found was not read: nothing counts as imported, so that the part is
   // read once its file is back.
-  if (!EnsureJtFilespec()) return PART_JT_WARN_FILE_NOT_FOUND;
+  if (!EnsureJtFilespec()) return 0;
   m_transientMod = RTENV_ask_qkmanager_active();
   if (MACH__checking_level != 0 && !component_load && m_refsetTag != NULL_TAG) {
     ERROR_report_assertion(__FILE__, __LINE__, "is_component_load || m_refsetTag == NULL_TAG");
@@ -474,7 +477,7 @@ int Importer::LoadReferenceSetData(tag_t ref_set, bool component_load) {
   m_refsetTag = ref_set;
   const JtRefsetMap::ActiveReferenceSet active(ref_set);
   const bool managed = RTENV_ask_qkmanager_active();
-  const bool was_transient = PART_ask_transient_modification(m_partTag);
+  const bool was_transient = PART_ask_transient_mod(m_partTag);
   const int mark = SetImportMark("Load Refset from JT File");
   const RetainableModification retainable;
   const auto roll_back = [&] {

@@ -80,7 +80,7 @@ void AssertAtCheckingLevel(bool holds, const char* expression) {
 class RetainableModification {
  public:
   RetainableModification(tag_t part, bool transient)
-      : part_(part), was_transient_(PART_ask_transient_modification(part)), transient_(transient) {
+      : part_(part), was_transient_(PART_ask_transient_mod(part)), transient_(transient) {
     switched_on_ = !PART_set_transient_retainable_mod_in_progress(true);
     if (transient_) PART_set_transient_modification(part_, true);
   }

@@ -290,7 +290,7 @@ void PART_set_derived_from_foreign(tag_t part, bool derived, const char* type_na
 }
 
 bool PART_set_transient_mod(tag_t part) {
-  const bool was = PART_ask_transient_modification(part);
+  const bool was = PART_ask_transient_mod(part);
   PART_set_transient_modification(part, true);
   return was;
 }

@@ -134,6 +134,11 @@ bool PART_ask_transient_modification(tag_t part) {
   return it != Transient().end() && (it->second.scopes > 0 || it->second.flag);
 }
 
+bool PART_ask_transient_mod(tag_t part) {
+  const auto it = Transient().find(part);
+  return it != Transient().end() && it->second.flag;
+}
+
 void PART_set_transient_modification(tag_t part, bool on) {
   if (part == NULL_TAG) return;
   TransientState& state = Transient()[part];

@@ -690,6 +690,22 @@ TEST_F(DerivedImportTest, AListenerThatThrowsAtTheStartOrEndOfAnImportLeavesNoth
   EXPECT_GT(Solids(part_), 0u);
 }
 
+// A managed part imported into while the caller keeps every part in a transient modification
+// (the retainable mode) is marked modified again by later edits once that mode ends: the import
+// clears the flag it set itself.
+TEST_F(DerivedImportTest, AnImportInsideTheRetainableModeLeavesThePartsOwnFlagAsItWas) {
+  const std::string jt = WriteJt("retained.jt", kFacetsAndBrep);
+  MakeJtDerived(jt);
+  ASSERT_EQ(FirstRead(jt), 0);
+  RTENV_set_qkmanager_active(true);
+  const bool was = PART_set_transient_retainable_mod_in_progress(true);
+  EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
+  PART_set_transient_retainable_mod_in_progress(was);
+  RTENV_set_qkmanager_active(false);
+  EXPECT_GT(Solids(part_), 0u);
+  EXPECT_FALSE(PART_ask_transient_modification(part_));
+}
+
 // A JT part is read as the root and work part: its solids and their features go into it however
 // the user's context stands, the faceted solids are drawn again when asked, and the user's work
 // part is back afterwards, also after a failed read.
@@ -848,6 +864,11 @@ TEST_F(DerivedImportTest, AMissingJtFileIsReportedOnceAndRecordsNothing) {
   // Only what the details record gives: nothing of the file counts as read.
   const uint32_t before = PART_foreign_jt_initial_imported_state(part_);
   ASSERT_EQ(before & 7u, 0u);
+  // An import without a load status has nowhere to report: the report waits for one that has.
+  const int assertions = ERROR_ask_reported_assertions();
+  EXPECT_EQ(PART_jt_import_all(part_, nullptr), 0);
+  EXPECT_EQ(ERROR_ask_reported_assertions(), assertions);
+  EXPECT_FALSE(Kora::Part::AskForeignData(part_)->IsMissingJtFileReported());
   EXPECT_EQ(PART_jt_import_all(part_, &status_), 0);
   EXPECT_EQ(PART_count_load_status_warnings(&status_, PART_JT_WARN_FILE_NOT_FOUND), 1);
   EXPECT_EQ(State(), before);
@@ -855,6 +876,7 @@ TEST_F(DerivedImportTest, AMissingJtFileIsReportedOnceAndRecordsNothing) {
 
   EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
   EXPECT_EQ(PART_jt_import_pmi(part_, &status_), 0);
+  EXPECT_EQ(Importer(part_).ImportReferenceSetContents(false), 0);
   EXPECT_EQ(PART_count_load_status_warnings(&status_, PART_JT_WARN_FILE_NOT_FOUND), 1);
   EXPECT_EQ(State(), before);
   EXPECT_TRUE(Kora::Part::AskForeignData(part_)->IsMissingJtFileReported());

@@ -152,8 +152,9 @@ bool PART_is_derived_from_foreign_by_type_name(tag_t part, const char* type_name
 // PART_FOREIGN_ERR_NOT_A_PART.
 void PART_set_derived_from_foreign(tag_t part, bool derived, const char* type_name);
 
-// The transient-modification bracket by flag: the set answers whether the part was in a
-// transient modification already, so that the caller clears it only when it was not.
+// The transient-modification bracket by flag: the set answers whether the part's own flag was set
+// already (PART_ask_transient_mod, kora/part_state.h), so that the caller clears it only when it was
+// not; the transient-retainable mode does not count, as it ends on its own.
 bool PART_set_transient_mod(tag_t part);
 void PART_clear_transient_mod(tag_t part);
 

@@ -17,6 +17,9 @@ bool PART_ask_transient_modification(tag_t part);
 // The explicit flag: set it, and clear it again, around a write. A scope (below) keeps the part in
 // a transient modification whatever the flag says.
 void PART_set_transient_modification(tag_t part, bool on);
+// The part's own explicit flag alone, whatever the transient-retainable mode or a scope says: what
+// a bracket by flag asks before it sets the flag, so that it clears only a flag it set itself.
+bool PART_ask_transient_mod(tag_t part);
 // The part layer's transient-retainable mode: while it is on, every part is in a transient
 // modification (its changes are kept and filed but do not mark it modified). Answers whether the
 // mode was on before the call.
