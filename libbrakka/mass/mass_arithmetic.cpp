@@ -199,6 +199,7 @@ void WorkOriginInKernelUnits(double origin[3]) {
   namespace U = Kora::Part::Unit;
   const U::MeasureRef length(U::MEASURE_LENGTH);
   const tag_t work = CONTEXT_ask_work_part();
+  WCS__load_frame_into_acom();
   for (int i = 0; i < 3; ++i) origin[i] = acom.real(ACOM_WORK_ORIGIN + i);
   if (work != NULL_TAG) {
     const U::TypeRef base = U::GetBaseType(work, length);

@@ -107,6 +107,7 @@ bool WorkPartInInches() {
 // axes. The work origin is held in the work part's own units.
 void ToWorkFrame(double c_of_g[4], double moments[10]) {
   const double to_metres = WorkPartInInches() ? kInch : kMillimetre;
+  WCS__load_frame_into_acom();
   double shifted[3];
   for (int k = 0; k < 3; ++k) shifted[k] = c_of_g[k] - acom.real(ACOM_WORK_ORIGIN + k) * to_metres;
   map11(shifted, c_of_g);

@@ -235,6 +235,7 @@ void sp_mass_centroid_properties() {
     double axes_t[9];
     double rotated[9];
     double work_axes[9];
+    WCS__load_frame_into_acom();
     for (int i = 0; i < 9; ++i) work_axes[i] = acom.real(ACOM_WORK_AXES + i);
     h110(work_axes, axes_t);
     rotate_tensor_3x3(tensor, axes_t, rotated);

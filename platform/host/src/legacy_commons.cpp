@@ -6,6 +6,7 @@
 #include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
+#include <kora/reference_entities.h>
 
 #include <cctype>
 #include <cstdio>
@@ -106,6 +107,17 @@ void WCS_set_tag(tag_t wcs) {
 tag_t WCS__ask_matrix_tag() { return WCS__ask_matrix_tag_of_part(WcsPart(false, NULL_TAG)); }
 void WCS__set_matrix_tag(tag_t matrix) {
   if (const tag_t part = WcsPart(true, matrix); part != NULL_TAG) WCS__set_matrix_tag_of_part(part, matrix);
+}
+
+void WCS__load_frame_into_acom() {
+  double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double origin[3] = {0.0, 0.0, 0.0};
+  if (const tag_t wcs = WCS_ask_tag(); wcs != NULL_TAG && CSYS_is_csys(wcs)) {
+    ES_ask_matrix_values_of_entity(wcs, axes);
+    ES_ask_csys_origin(wcs, origin);
+  }
+  for (int i = 0; i < 9; ++i) acom.real(ACOM_WORK_AXES + i) = axes[i];
+  for (int i = 0; i < 3; ++i) acom.real(ACOM_WORK_ORIGIN + i) = origin[i];
 }
 
 tag_t WCS_ask_tag_of_part(tag_t part) {

@@ -62,6 +62,7 @@ void h804(const double* value, const double interval[2], const int* /*tolerance_
 }
 
 void map11(const double in[3], double out[3]) {
+  WCS__load_frame_into_acom();
   double v[3];
   for (int r = 0; r < 3; ++r) {
     v[r] = 0.0;
@@ -71,6 +72,7 @@ void map11(const double in[3], double out[3]) {
 }
 
 void map13(const double in[3], double out[3]) {
+  WCS__load_frame_into_acom();
   double d[3];
   for (int i = 0; i < 3; ++i) d[i] = in[i] - acom.real(ACOM_WORK_ORIGIN + i);
   map11(d, out);

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "support/part_wcs.h"
 #include "support/queries_fixture.h"
 
 namespace {
@@ -468,8 +469,8 @@ TEST_F(MassListTest, ResultsAreInTheWorkCoordinateSystem) {
   // Work axes turned a quarter about z (X along the absolute y, Y along -x), origin at (100, 0, 0)
   // millimetres.
   const double axes[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
-  for (int i = 0; i < 9; ++i) acom.real(ACOM_WORK_AXES + i) = axes[i];
-  acom.real(ACOM_WORK_ORIGIN) = 100.0;
+  const double origin[3] = {100.0, 0.0, 0.0};
+  SetPartWcs(part_, origin, axes);
   Run(QXMASS_SOLID_KERNEL_MASS, 0.0);
   ASSERT_EQ(status_, 0);
   // Centre (0.1, 0.2, 0.01) absolute: (0, 0.2, 0.01) from the origin, (0.2, 0, 0.01) in the axes.
@@ -480,7 +481,7 @@ TEST_F(MassListTest, ResultsAreInTheWorkCoordinateSystem) {
   EXPECT_NEAR(results_[13], v_ * (b_ * b_ + c_ * c_) / 12, 1e-15);
   // The origin is in the work part's units: 100 inches along x in an inch work part, whatever the
   // legacy unit switch says, and 100 millimetres in a millimetre one.
-  MakePart(PART_UNITS_INCH);
+  SetPartWcs(MakePart(PART_UNITS_INCH), origin, axes);
   Run(QXMASS_SOLID_KERNEL_MASS, 0.0);
   ASSERT_EQ(status_, 0);
   EXPECT_NEAR(results_[4], -(0.1 - 2.54), 1e-12);

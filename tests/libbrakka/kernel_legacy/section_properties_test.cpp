@@ -24,6 +24,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/part_wcs.h"
 #include "support/queries_fixture.h"
 #include "support/solids_fixture.h"
 
@@ -112,8 +113,8 @@ TEST_F(SectionPropertiesTest, ASolidIsCompletedAboutItsCentroidAndInTheWorkCoord
   // Work axes turned a quarter about z with the origin at (2, 0, 0): the centroid is (2, 0, 3)
   // there, the x and y moments change places and the origin moments follow.
   const double axes[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
-  for (int i = 0; i < 9; ++i) acom.real(ACOM_WORK_AXES + i) = axes[i];
-  acom.real(ACOM_WORK_ORIGIN) = 2.0;
+  const double origin[3] = {2.0, 0.0, 0.0};
+  SetPartWcs(part_, origin, axes);
   fill(r);
   r.calc_type = 4;
   sp_mass_centroid_properties();

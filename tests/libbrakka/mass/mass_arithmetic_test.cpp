@@ -14,6 +14,7 @@
 #include "mass/mass_internal.h"
 #include "mass_regime.h"
 #include "mass_store_support.h"
+#include "support/part_wcs.h"
 
 namespace {
 
@@ -287,9 +288,8 @@ TEST_F(DerivedProperties, WorkCoordinateSystemOriginAndAxesAreApplied) {
   // Y = (-1, 0, 0), Z = (0, 0, 1).
   const tag_t part = PART_create("mass_wcs_part", PART_UNITS_MM);
   CONTEXT_set_work_part_quiet(part);
-  acom.real(ACOM_WORK_ORIGIN) = 1000.0;
-  const double axes[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
-  for (int i = 0; i < 9; ++i) acom.real(ACOM_WORK_AXES + i) = axes[i];
+  const double origin[3] = {1000.0, 0.0, 0.0}, axes[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  SetPartWcs(part, origin, axes);
   double v[MASSPR_N_OTHER_PROPS];
   double b[MASSPR_N_OTHER_BOUNDS];
   MASSPR_calculate_other_props(&p, v, b);

@@ -21,6 +21,9 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <vector>
+
+#include "support/part_wcs.h"
 
 namespace {
 
@@ -57,28 +60,39 @@ TEST(LegacyMath, MatricesSwapsAndIntervals) {
   }
 }
 
-TEST(LegacyMath, WorkCoordinatesComeFromAcomWhoseAxesStartAsTheIdentity) {
+// Work coordinates are those of the work part's coordinate system, whatever the block held before.
+TEST(LegacyMath, WorkCoordinatesFollowTheWorkPartsCoordinateSystem) {
   LEGACY_commons_reset();
   const double v[3] = {1, 2, 3};
-  double out[3];
-  map11(v, out);
-  EXPECT_EQ(out[0], 1.0);
-  EXPECT_EQ(out[2], 3.0);
-  // Axes turned a quarter about z, origin (10, 0, 0).
-  const double axes[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
-  for (int i = 0; i < 9; ++i) acom.real(ACOM_WORK_AXES + i) = axes[i];
-  acom.real(ACOM_WORK_ORIGIN) = 10.0;
-  map11(v, out);
-  EXPECT_EQ(out[0], 2.0);
-  EXPECT_EQ(out[1], -1.0);
   const double point[3] = {11, 2, 3};
+  double out[3];
   map13(point, out);
-  EXPECT_EQ(out[0], 2.0);
-  EXPECT_EQ(out[1], -1.0);
-  EXPECT_EQ(out[2], 3.0);
+  EXPECT_EQ(std::vector<double>(out, out + 3), std::vector<double>(point, point + 3)) << "absolute without a part";
+  // Axes turned a quarter about z, origin (10, 0, 0).
+  const double axes[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1}, origin[3] = {10, 0, 0};
+  const tag_t turned = PART_create("legacy_math_turned", PART_UNITS_MM);
+  const tag_t plain = PART_create("legacy_math_plain", PART_UNITS_MM);
+  const tag_t wcs = SetPartWcs(turned, origin, axes);
+  acom.real(ACOM_WORK_ORIGIN) = -5.0;  // left by an earlier caller
+  CONTEXT_set_work_part_quiet(turned);
+  map11(v, out);
+  EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{2, -1, 3}));
+  map13(point, out);
+  EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{2, -1, 3}));
+  EXPECT_EQ(acom.real(ACOM_WORK_ORIGIN), 10.0);
+  // Another work part, or the coordinate system gone: the absolute frame again.
+  CONTEXT_set_work_part_quiet(plain);
+  map13(point, out);
+  EXPECT_EQ(std::vector<double>(out, out + 3), std::vector<double>(point, point + 3));
+  CONTEXT_set_work_part_quiet(turned);
+  OM_delete_object_of_tag(wcs);
+  map13(point, out);
+  EXPECT_EQ(std::vector<double>(out, out + 3), std::vector<double>(point, point + 3));
+  CONTEXT_set_work_part_quiet(NULL_TAG);
+  PART_close(plain);
+  PART_close(turned);
   LEGACY_commons_reset();
   EXPECT_EQ(acom.real(ACOM_WORK_AXES), 1.0);
-  EXPECT_EQ(acom.real(ACOM_WORK_AXES + 1), 0.0);
   EXPECT_EQ(acom.real(ACOM_WORK_ORIGIN), 0.0);
 }
 

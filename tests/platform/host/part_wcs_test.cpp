@@ -8,6 +8,7 @@
 #include <kora/rm_records.h>
 #include <kora/undo.h>
 #include <kora/xfer_map.h>
+#include <support/part_wcs.h>
 #include <support/records_fixture.h>
 #include <unistd.h>
 
@@ -24,13 +25,6 @@ const double kTurned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // a quarter turn about
 
 class PartWcs : public RecordsFixture {
  protected:
-  // A coordinate system of the part made its work coordinate system.
-  static tag_t SetWcs(tag_t part, const double origin[3], const double frame[9]) {
-    const tag_t csys = CSYS_create(part, origin, frame);
-    WCS_set_tag_of_part(part, csys);
-    WCS__set_matrix_tag_of_part(part, RM_ask_entity_matrix(csys));
-    return csys;
-  }
   static std::vector<double> Origin(tag_t csys) {
     std::vector<double> origin(3);
     ES_ask_csys_origin(csys, origin.data());
@@ -45,10 +39,10 @@ class PartWcs : public RecordsFixture {
 
 TEST_F(PartWcs, EachPartKeepsItsOwnWhichTheSessionCallsMeanWhileItIsAtWork) {
   const double origin[3] = {10, 0, 0};
-  const tag_t first = SetWcs(part_, origin, kIdentity);
+  const tag_t first = SetPartWcs(part_, origin, kIdentity);
   const tag_t other = NewPart("wcs_other", PART_UNITS_MM);
   EXPECT_EQ(WCS_ask_tag(), NULL_TAG) << "the new work part has none of its own yet";
-  const tag_t second = SetWcs(other, origin, kTurned);
+  const tag_t second = SetPartWcs(other, origin, kTurned);
   CONTEXT_set_work_part_quiet(part_);
   EXPECT_EQ(WCS_ask_tag(), first);
   EXPECT_EQ(WCS__ask_matrix_tag(), RM_ask_entity_matrix(first));
@@ -73,7 +67,7 @@ TEST_F(PartWcs, EachPartKeepsItsOwnWhichTheSessionCallsMeanWhileItIsAtWork) {
 TEST_F(PartWcs, IsFiledWithThePart) {
   const tag_t part = NewPart("wcs_saved", PART_UNITS_MM);
   const double origin[3] = {10, 20, 30};
-  SetWcs(part, origin, kTurned);
+  SetPartWcs(part, origin, kTurned);
   const std::string file =
       (std::filesystem::temp_directory_path() / ("wcs_saved_" + std::to_string(::getpid()) + ".kprt")).string();
   ASSERT_EQ(PART_save(part, file.c_str()), 0) << PART_FILES_ask_last_failure().message;
@@ -91,7 +85,7 @@ TEST_F(PartWcs, IsFiledWithThePart) {
 
 TEST_F(PartWcs, ResetGivesTheReceivingPartAFrameOfItsOwnInItsUnits) {
   const double origin[3] = {25.4, 0, 50.8};
-  const tag_t source = SetWcs(part_, origin, kTurned);
+  const tag_t source = SetPartWcs(part_, origin, kTurned);
   const tag_t inch = NewPart("wcs_inch", PART_UNITS_INCH);
   XFER_reset_wcs(part_, inch);
   const tag_t own = WCS_ask_tag_of_part(inch);
@@ -116,7 +110,7 @@ TEST_F(PartWcs, ResetGivesTheReceivingPartAFrameOfItsOwnInItsUnits) {
 
 TEST_F(PartWcs, TransferNamesTheReceivingPartsFrameWhereTheSourceNamedItsOwn) {
   const double origin[3] = {10, 0, 0};
-  const tag_t source = SetWcs(part_, origin, kIdentity);
+  const tag_t source = SetPartWcs(part_, origin, kIdentity);
   const tag_t source_matrix = RM_ask_entity_matrix(source);
   const tag_t object = NewEntity(part_);
   const int none = 0, one = 1;

@@ -37,9 +37,10 @@ unsigned char* LEGACY_common_s<Bytes>::At(size_t offset, size_t length) {
 }
 
 // General modelling settings: words 420-423, 1120-1209; doubles 5, 117-143, 183-186. The work
-// coordinate system: its axes X, Y and Z as the rows of doubles 168 to 176 (the identity at load)
-// and its origin in the work part's model units in doubles 177 to 179; word 1169 is the
-// measurement switch (1 millimetres, 2 inches; 1 at load).
+// coordinate system: its axes X, Y and Z as the rows of doubles 168 to 176 and its origin in its
+// part's model units in doubles 177 to 179, a copy of the session's coordinate system that
+// WCS__load_frame_into_acom makes before each read (so that the part holds the one model); word
+// 1169 is the measurement switch (1 millimetres, 2 inches; 1 at load).
 extern LEGACY_common_s<4864> acom;
 constexpr int ACOM_WORK_AXES = 168;
 constexpr int ACOM_WORK_ORIGIN = 177;
@@ -156,6 +157,9 @@ tag_t WCS_ask_tag();
 void WCS_set_tag(tag_t wcs);
 tag_t WCS__ask_matrix_tag();
 void WCS__set_matrix_tag(tag_t matrix);
+// Copies the session's work coordinate system into acom's work axes and origin (the identity and
+// 0 without one). Every reader of those doubles calls it first.
+void WCS__load_frame_into_acom();
 // The same of a given part (the answers NULL_TAG for a tag that is no loaded part, which setting
 // raises as PART_ERR_NOT_A_PART).
 tag_t WCS_ask_tag_of_part(tag_t part);
