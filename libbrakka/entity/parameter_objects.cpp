@@ -217,11 +217,14 @@ void ACOM_parameter::UpdateCommonFromEntity() {
   if (t > 0) {
     const int first = 1, count = std::min(t, 3);
     rm404(&e, &kTagKey, &first, &count, tags);
-    // The coordinate system the record names is its own part's, whichever part is at work.
+    // The coordinate system the record names is its own part's, whichever part is at work. The
+    // part files its own pair, which is newer than the record whenever it has one: the record
+    // fills it only for a part from a file older than that.
     const tag_t part = PART_ask_part_of_object(e);
-    WCS__set_matrix_tag_of_part(part, tags[0]);
+    const bool part_has_wcs = WCS_ask_tag_of_part(part) != NULL_TAG || WCS__ask_matrix_tag_of_part(part) != NULL_TAG;
+    if (!part_has_wcs) WCS__set_matrix_tag_of_part(part, tags[0]);
     if (t >= 2) acom.word(1164) = static_cast<int>(tags[1]);
-    if (t >= 3) WCS_set_tag_of_part(part, tags[2]);
+    if (t >= 3 && !part_has_wcs) WCS_set_tag_of_part(part, tags[2]);
   }
 
   if (acom.real(121) < 0.0) acom.real(121) = acom.word(1169) == 1 ? 0.25 * 25.4 : 0.25;

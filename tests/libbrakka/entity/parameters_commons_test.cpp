@@ -162,6 +162,13 @@ TEST_F(Parameters, AcomRoundTripsItsBlockThroughThePart) {
   rm404(&copy_acom, &kTagKey, &first, &three, written);
   EXPECT_EQ(written[2], other_wcs);
   EXPECT_EQ(written[0], WCS__ask_matrix_tag_of_part(copy));
+  // A pair set after the record was written is the part's own: loading the record again keeps it.
+  const tag_t newer_wcs = NewEntity(copy), newer_matrix = NewEntity(copy);
+  WCS_set_tag_of_part(copy, newer_wcs);
+  WCS__set_matrix_tag_of_part(copy, newer_matrix);
+  Param(copy_acom)->UpdateCommonFromEntity();
+  EXPECT_EQ(WCS_ask_tag_of_part(copy), newer_wcs);
+  EXPECT_EQ(WCS__ask_matrix_tag_of_part(copy), newer_matrix);
 }
 
 TEST_F(Parameters, AcomOlderLayoutsGainTheirItems) {
