@@ -1,6 +1,8 @@
 // The registry of foreign file types: formats with their function tables and trace tokens, and the
 // file types the kernel reads through QY streams, in one list in registration order.
+#include <kora/cfi_files.h>
 #include <kora/foreign_file_types.h>
+#include <kora/interop_host.h>
 #include <kora/qkmgr.h>
 #include <kora/qkmgr_files.h>
 #include <kora/rdebug.h>
@@ -171,7 +173,19 @@ int CFI_get_file_type_(const char* fspec) {
     return extension.empty() ? CFI_PART_FILE_TYPE : CFI_get_file_type_(("held" + extension).c_str());
   }
   if (const int foreign = QY_ask_foreign_file_type(fspec); foreign != 0) return foreign;
-  return fspec != nullptr && ExtensionOf(fspec) == "prt" ? CFI_PART_FILE_TYPE : 0;
+  const std::string extension = ExtensionOf(fspec);
+  if (extension.empty()) return 0;
+  struct Native {
+    const char* extension;
+    int type;
+  };
+  static constexpr Native kNative[] = {
+      {"prt", CFI_PART_FILE_TYPE}, {"bkm", CFI_FILE_TYPE_BOOKMARK}, {"pal", CFI_FILE_TYPE_PALETTE}};
+  for (const Native& n : kNative) {
+    if (extension == n.extension) return n.type;
+  }
+  int listed = 0;
+  return CFI_ask_type_from_full_extension(extension.c_str(), &listed) == 0 ? listed : 0;
 }
 
 bool QY_is_kernel_file_type(int type) {

@@ -4,6 +4,7 @@
 #include <kora/cfi.h>
 #include <kora/cfi_files.h>
 #include <kora/error.h>
+#include <kora/foreign_file_types.h>
 #include <kora/interop_bookmark_files.h>
 #include <kora/interop_host.h>
 #include <kora/occ.h>
@@ -20,13 +21,6 @@
 #include <utility>
 
 namespace {
-
-struct Extension {
-  const char* extension;
-  int type;
-};
-constexpr Extension kInteropTypes[] = {
-    {"prt", CFI_FILE_TYPE_PART}, {"bkm", CFI_FILE_TYPE_BOOKMARK}, {"pal", CFI_FILE_TYPE_PALETTE}};
 
 int g_process_id_failure = 0;
 
@@ -169,21 +163,7 @@ int CFI_get_file_type(const char* fspec, int* type) {
   if (type == nullptr) return CFI_ERR_BAD_MODE;
   *type = 0;
   if (fspec == nullptr || fspec[0] == '\0') return CFI_ERR_BAD_NAME;
-  const std::string spec(fspec);
-  const size_t leaf = spec.find_last_of("/\\");
-  const size_t dot = spec.find_last_of('.');
-  if (dot == std::string::npos || (leaf != std::string::npos && dot < leaf)) return 0;
-  std::string extension = spec.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const Extension& e : kInteropTypes) {
-    if (extension == e.extension) {
-      *type = e.type;
-      return 0;
-    }
-  }
-  int known = 0;
-  if (CFI_ask_type_from_full_extension(extension.c_str(), &known) == 0) *type = known;
+  *type = CFI_get_file_type_(fspec);
   return 0;
 }
 

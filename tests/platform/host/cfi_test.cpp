@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <kora/cfi.h>
 #include <kora/cfi_files.h>
+#include <kora/foreign_file_types.h>
+#include <kora/interop_host.h>
 #include <kora/memstream.h>
 #include <kora/part_file.h>
+#include <kora/qkmgr_files.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -251,6 +255,43 @@ TEST(MemoryStreamTest, NamesResolveOnlyThroughTheRegistryOfLiveStreams) {
   uint64_t address = s->Address();
   s.reset();
   EXPECT_EQ(Kora::System::MEMSTREAM_find(address), nullptr);
+}
+
+// The two file-type queries are one rule: foreign types first, then the extension, and a managed
+// spec by the file data management holds under it.
+TEST(PartFileTest, BothFileTypeQueriesAnswerEveryNameAlike) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cfi_types_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  for (const char* leaf : {"held.prt", "held.jt"}) std::ofstream(dir / leaf) << "x";
+  ASSERT_EQ(QKMGR_check_in_database_file("@DB/501/A", (dir / "held.prt").c_str()), 0);
+  ASSERT_EQ(QKMGR_check_in_database_file("@DB/502/A", (dir / "held.jt").c_str()), 0);
+  QKMGR_add_database_file("@DB/503/A");
+  QY_register_foreign_file_type("frn", 7, false);
+  const struct {
+    const char* spec;
+    int type;
+  } kCases[] = {{"/d/model.PRT", CFI_PART_FILE_TYPE},
+                {"/d/view.bkm", CFI_FILE_TYPE_BOOKMARK},
+                {"/d/colours.pal", CFI_FILE_TYPE_PALETTE},
+                {"/d/model.jt", CFI_FILE_TYPE_JT},
+                {"/d/model.frn", 7},
+                {"/d.prt/model", 0},
+                {"/d/model.unknown", 0},
+                {"@DB/501/A", CFI_PART_FILE_TYPE},
+                {"@DB/502/A", CFI_FILE_TYPE_JT},
+                {"@DB/503/A", CFI_PART_FILE_TYPE}};
+  for (const auto& c : kCases) {
+    int type = -1;
+    EXPECT_EQ(CFI_get_file_type(c.spec, &type), 0) << c.spec;
+    EXPECT_EQ(type, c.type) << c.spec;
+    EXPECT_EQ(CFI_get_file_type_(c.spec), c.type) << c.spec;
+  }
+  int type = -1;
+  EXPECT_EQ(CFI_get_file_type("", &type), CFI_ERR_BAD_NAME);
+  EXPECT_EQ(type, 0);
+  QY_clear_foreign_file_types();
+  QKMGR_forget_database_files();
+  std::filesystem::remove_all(dir);
 }
 
 TEST(PartFileTest, QyStreamsBecomeReadOnlyChannelsAndForeignTypesGoByExtension) {

@@ -68,10 +68,11 @@ void QY_clear_foreign_file_types();
 // The host file-type number of the type that takes the file, 0 when none does or it has none.
 int QY_ask_foreign_file_type(const char* fspec);
 bool QY_is_kernel_file_type(int type);
-// The host file type of a file name: that of the foreign type that takes it
-// (QY_ask_foreign_file_type), else CFI_PART_FILE_TYPE for a native part file (extension "prt",
-// any case), else 0. A managed spec answers the type of the file data management holds under it
-// by the extension it was checked in with (QKMGR__ask_held_file_extension), CFI_PART_FILE_TYPE
-// when it holds none of another kind.
+// The host file type of a file name, the one rule CFI_get_file_type also answers by: that of the
+// foreign type that takes it (QY_ask_foreign_file_type), else the type of its extension (any
+// case): CFI_PART_FILE_TYPE for "prt", the interop types of kora/interop_host.h, the types of
+// kora/cfi_files.h; else 0. A managed spec answers the type of the file data management holds
+// under it by the extension it was checked in with (QKMGR__ask_held_file_extension),
+// CFI_PART_FILE_TYPE when it holds none of another kind.
 constexpr int CFI_PART_FILE_TYPE = 2;
 int CFI_get_file_type_(const char* fspec);

@@ -17,8 +17,8 @@
 constexpr int CFI_FILE_TYPE_PART = 2;        // ".prt"
 constexpr int CFI_FILE_TYPE_BOOKMARK = 112;  // ".bkm"
 constexpr int CFI_FILE_TYPE_PALETTE = 117;   // ".pal"
-// The host file type of a name from its extension (any case); 0 for a name of no known type. A
-// null or empty name is CFI_ERR_BAD_NAME.
+// The host file type of a name, as CFI_get_file_type_ answers it (managed specs by the file held
+// under them); 0 for a name of no known type. A null or empty name is CFI_ERR_BAD_NAME.
 int CFI_get_file_type(const char* fspec, int* type);
 // What a link names, followed to the end (relative links against their own folder), as a new SM
 // text the caller frees. `version` -1 asks the file itself. CFI_ERR_NOT_FOUND when the name is no
