@@ -33,6 +33,7 @@
 #include <functional>
 
 #include "export_part_fixture.h"
+#include "support/part_wcs.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ using Kora::Part::ExportUtils;
 
 // An entity whose update fails with a coded error.
 constexpr int kFailedUpdateCode = 674999;
+// A record key of tags, and the entity type of matrices.
+constexpr int kFrameKey = 0x40010581;
+constexpr int kMatrixType = 55;
 Kora::OM::ClassIdentifier FailingUpdateClassId = 0;
 class FailingUpdate : public Kora::RM_entity {
  public:
@@ -235,9 +239,11 @@ TEST_F(ExportToFile, ExportsToAFileCopyOrMove) {
   // so does a coordinate system of its own where the work part's is.
   PART_ask_cm_part_of_part(part_)->SetAssociativityOff(true);
   const double wcs_origin[3] = {10, 0, 0}, wcs_frame[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
-  const tag_t work_wcs = CSYS_create(part_, wcs_origin, wcs_frame);
-  WCS_set_tag(work_wcs);
-  WCS__set_matrix_tag(RM_ask_entity_matrix(work_wcs));
+  const tag_t work_wcs = SetPartWcs(part_, wcs_origin, wcs_frame);
+  // The point names the work part's frame in a record, which its copy must name the new part's by.
+  const tag_t work_matrix = RM_ask_entity_matrix(work_wcs);
+  const int none = 0, one = 1;
+  rm204(&b, &kFrameKey, &none, &one, &work_matrix);
   Export({a, b}, copy_file.c_str(), false, false, true);
   EXPECT_NE(TAG_ask_pointer_of_tag(a), nullptr);
   EXPECT_FALSE(PART_is_part_loaded_tol(copy_file.c_str())) << "the saved part is unloaded";
@@ -256,6 +262,11 @@ TEST_F(ExportToFile, ExportsToAFileCopyOrMove) {
   EXPECT_EQ(std::vector<double>(origin, origin + 3), std::vector<double>(wcs_origin, wcs_origin + 3));
   EXPECT_EQ(std::vector<double>(frame, frame + 9), std::vector<double>(wcs_frame, wcs_frame + 9));
   EXPECT_EQ(WCS__ask_matrix_tag_of_part(opened), RM_ask_entity_matrix(opened_wcs));
+  tag_t named = NULL_TAG;
+  const tag_t opened_point = EntitiesOfType(opened, 2).at(0);
+  rm404(&opened_point, &kFrameKey, &one, &one, &named);
+  EXPECT_EQ(named, WCS__ask_matrix_tag_of_part(opened));
+  EXPECT_EQ(EntitiesOfType(opened, kMatrixType), std::vector<tag_t>{named}) << "one frame, the new part's own";
   PART_close(opened);
   CONTEXT_set_work_part(part_);
 
