@@ -10,6 +10,7 @@
 #include <kora/es_entity_display.h>
 #include <kora/export_services.h>
 #include <kora/feature_duals.h>
+#include <kora/legacy_commons.h>
 #include <kora/mach.h>
 #include <kora/occ.h>
 #include <kora/part.h>
@@ -157,6 +158,13 @@ void PutOnClipboard(const std::string& file, int rule, int count, const unsigned
   UnloadPartsOfFile(file);
 }
 
+// A part's work coordinate system and its matrix. The new part of a move has a frame of its own,
+// which its copies name where the sources named this one, so this one stays with its part.
+bool IsWcsOfItsPart(tag_t object) {
+  const tag_t part = PART_ask_part_of_object(object);
+  return object == WCS_ask_tag_of_part(part) || object == WCS__ask_matrix_tag_of_part(part);
+}
+
 // The sources of a move go once the target holds their copies: through the active sketch while
 // the sketch task edits it, else by the update of the export's operation, whose failures fail the
 // move. An occurrence stands for its prototype.
@@ -165,7 +173,9 @@ void DeleteMovedObjects(int count, const unsigned int* objects, int mark) {
   for (int i = 0; i < count; ++i) {
     if (objects[i] == NULL_TAG || TAG_ask_pointer_of_tag(objects[i]) == nullptr) continue;
     const tag_t object = OCC_is_occurrence(objects[i]) ? OCC_ask_prototype_of_occ(objects[i]) : objects[i];
-    if (object != NULL_TAG && TAG_ask_pointer_of_tag(object) != nullptr) left.push_back(object);
+    if (object != NULL_TAG && TAG_ask_pointer_of_tag(object) != nullptr && !IsWcsOfItsPart(object)) {
+      left.push_back(object);
+    }
   }
   const tag_t sketch = SKET_ask_active_sketch();
   if (sketch != NULL_TAG && Sketch::IsSketchTaskActive()) {

@@ -286,6 +286,23 @@ TEST_F(ExportToFile, ExportsToAFileCopyOrMove) {
   EXPECT_EQ(Kora::Sketch::AskSketchDeleteCount(), deletes_before_);
 }
 
+// The work part's coordinate system, selected with a point, stays with the work part when the point
+// moves: the new part has a coordinate system of its own.
+TEST_F(ExportToFile, AMoveLeavesTheWorkPartsCoordinateSystem) {
+  const double origin[3] = {5, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t wcs = SetPartWcs(part_, origin, frame);
+  const tag_t matrix = WCS__ask_matrix_tag_of_part(part_);
+  const tag_t point = Point(1, 2, 3);
+  tag_t target = NULL_TAG;
+  Export({wcs, point}, FileName("moved_wcs.prt").c_str(), true, false, false, &target);
+  ASSERT_NE(target, NULL_TAG);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(point), nullptr);
+  EXPECT_EQ(WCS_ask_tag_of_part(part_), wcs);
+  EXPECT_EQ(WCS__ask_matrix_tag_of_part(part_), matrix);
+  EXPECT_TRUE(CSYS_is_csys(WCS_ask_tag_of_part(target)));
+  EXPECT_EQ(PART_ask_part_of_object(WCS_ask_tag_of_part(target)), target);
+}
+
 // The update that deletes a move's sources runs to its end when an entity fails to update: the
 // move fails with the count, and no source is left for a later, unrelated update to delete.
 TEST_F(ExportToFile, AMoveFailsWithTheErrorsOfItsUpdate) {
