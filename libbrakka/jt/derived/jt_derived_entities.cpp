@@ -14,6 +14,7 @@
 #include <kora/om_check_control.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
+#include <kora/part_foreign_attributes.h>
 #include <kora/part_load.h>
 #include <kora/rdebug.h>
 #include <kora/rm.h>
@@ -71,13 +72,8 @@ void PART_foreign_wipe_jt_association(tag_t entity) {
 
 Kora::UString PART_jt_add_attributes(tag_t object, const Kora::Attr::DescVector& descs,
                                      const std::vector<Kora::Attr::Attr>& values) {
-  const size_t n = std::min(descs.size(), values.size());
-  for (size_t i = 0; i < n; ++i) {
-    Kora::Attr::Desc desc = descs[i];
-    desc.SetType(values[i].GetType());
-    Kora::Attr::SetUserAttribute(object, desc, values[i]);
-  }
-  return Kora::OM::UserObjectName::Get(TAG_ask_pointer_of_tag(object));
+  // The node's "Name" names an object the read just made, as it names the solids an update finds.
+  return PART_foreign_add_attributes(object, descs, values, true);
 }
 
 Kora::UString PART_jt_add_attributes(int count, const tag_t* objects, const Kora::Attr::DescVector& descs,

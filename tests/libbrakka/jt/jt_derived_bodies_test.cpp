@@ -83,21 +83,36 @@ TEST_F(DerivedTest, MarkIsAnIntegerAttributeThatReplacesAStringOne) {
   EXPECT_FALSE(PART_is_entity_jt_derived(Occurrence(body)));
 }
 
+// The attributes of a node go on its first object and the others carry the marker instead; all take
+// the first one's name, which is its own or, for an object the read just made, the node's "Name".
 TEST_F(DerivedTest, AttributesGoOnTheFirstObjectAndTheOthersShareItsName) {
-  const tag_t objects[2] = {JtFacetModel(part_), JtFacetModel(part_)};
-  Kora::OM::UserObjectName::Set(TAG_ask_pointer_of_tag(objects[0]), Kora::UString("NODE_7"));
-  const Kora::UString name =
-      PART_jt_add_attributes(2, objects, {Kora::Attr::Desc(Kora::UString("CAD_PART"), Kora::Attr::String)},
-                             {Kora::Attr::Attr::MakeString(Kora::UString("bracket"))});
-  EXPECT_EQ(name, Kora::UString("NODE_7"));
-  Kora::Attr::Attr value;
-  EXPECT_TRUE(Kora::Attr::GetUserAttribute(objects[0], Kora::Attr::Desc(Kora::UString("CAD_PART"), Kora::Attr::String),
-                                           &value));
-  EXPECT_FALSE(Kora::Attr::GetUserAttribute(objects[1],
-                                            Kora::Attr::Desc(Kora::UString("CAD_PART"), Kora::Attr::String), &value));
-  EXPECT_TRUE(Kora::Attr::GetUserAttribute(
-      objects[1], Kora::Attr::Desc(Kora::UString("QKII_JT_NO_ATTRIBUTES"), Kora::Attr::AnyType), &value));
-  EXPECT_EQ(Kora::OM::UserObjectName::Get(TAG_ask_pointer_of_tag(objects[1])), Kora::UString("NODE_7"));
+  using Kora::Attr::Attr;
+  using Kora::Attr::Desc;
+  using Kora::UString;
+  struct Case {
+    const char* what;
+    const char* own_name;  // null: none
+    const char* title;
+    const char* expected;
+  };
+  const Case cases[] = {{"named object", "NODE_7", "CAD_PART", "NODE_7"},
+                        {"named object with a Name", "NODE_7", "Name", "NODE_7"},
+                        {"unnamed object with a Name", nullptr, "Name", "BRACKET"},
+                        {"unnamed object without a Name", nullptr, "CAD_PART", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tag_t objects[2] = {JtFacetModel(part_), JtFacetModel(part_)};
+    if (c.own_name != nullptr) Kora::OM::UserObjectName::Set(TAG_ask_pointer_of_tag(objects[0]), UString(c.own_name));
+    const UString name = PART_jt_add_attributes(2, objects, {Desc(UString(c.title), Kora::Attr::String)},
+                                                {Attr::MakeString(UString("BRACKET"))});
+    EXPECT_EQ(name, UString(c.expected));
+    Attr value;
+    EXPECT_TRUE(Kora::Attr::GetUserAttribute(objects[0], Desc(UString(c.title), Kora::Attr::String), &value));
+    EXPECT_FALSE(Kora::Attr::GetUserAttribute(objects[1], Desc(UString(c.title), Kora::Attr::String), &value));
+    EXPECT_TRUE(
+        Kora::Attr::GetUserAttribute(objects[1], Desc(UString("QKII_JT_NO_ATTRIBUTES"), Kora::Attr::AnyType), &value));
+    for (tag_t object : objects) EXPECT_EQ(Kora::OM::UserObjectName::Get(TAG_ask_pointer_of_tag(object)), name);
+  }
 }
 
 uint32_t SubfileIdOf(tag_t object) {
