@@ -142,13 +142,18 @@ int Importer::EndFacetBody(bool first, bool has_precise, const RefsetNameSet& re
   if (const int colour = DetermineDefaultFaceColor(); colour != -1) ES_write_color(body, colour);
   FACET_set_jt_derived_stand_alone(body, !has_precise);
   UPDATE_log_entity_to_update(body);
-  if (refsets.empty() && !PART_has_jt_refsets(m_part)) {
+  const bool by_default = refsets.empty() && !PART_has_jt_refsets(m_part);
+  const bool in_model = by_default && !(first && has_precise);
+  const tag_t model = REFSET_ask_model(m_part);
+  // A read that has the host's default-model switch on puts every new body into the model set as
+  // it is made; a body the file keeps out of that set comes out again (a set the file names takes
+  // it back below).
+  if (model != NULL_TAG && !in_model && OCC_ref_set_member(model, body)) OCC_delete_from_ref_set(model, body);
+  if (by_default) {
     if (const tag_t lightweight = REFSET_ask_lightweight(m_part); lightweight != NULL_TAG) {
       OCC_add_to_reference_set(lightweight, body, false);
     }
-    if (const tag_t model = REFSET_ask_model(m_part); model != NULL_TAG && !(first && has_precise)) {
-      OCC_add_to_reference_set(model, body, false);
-    }
+    if (model != NULL_TAG && in_model) OCC_add_to_reference_set(model, body, false);
   } else {
     for (const UString& name : refsets) {
       if (const tag_t ref_set = OCC_find_ref_set_by_name(m_part, name.utf8_str()); ref_set != NULL_TAG) {

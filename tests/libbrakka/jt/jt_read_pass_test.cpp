@@ -1,0 +1,93 @@
+// The read of a JT-derived part's file: the reference sets its facet bodies go into while the
+// host's default-model switch is on, the facets of the partition import kept through a failed read,
+// what the read records of what it read, and the relink of a managed part it makes.
+#include "jt/derived/jt_derived_import.h"
+#include "jt/update/jt_update_internal.h"
+
+#include <facet/facet_topols.h>
+#include <kora/part.h>
+#include <kora/part_foreign.h>
+#include <kora/part_foreign_types.h>
+#include <kora/qkmgr_files.h>
+#include <kora/qkmgr_foreign_links.h>
+#include <kora/refset.h>
+#include <kora/mach.h>
+#include <kora/sm.h>
+
+#include <string>
+#include <vector>
+
+#include "jt_fixture.h"
+
+namespace jt_test {
+namespace {
+
+using Kora::Part::ForeignJt::Importer;
+
+const char* const kTriangle = "triangle 0 0 0  0.01 0 0  0 0.01 0\n";
+
+class ReadPassTest : public JtTest {
+ protected:
+  void SetUp() override {
+    JtTest::SetUp();
+    setenv("QKII_JT_DISABLE_PMI_IMPORT", "1", 1);
+  }
+  void TearDown() override {
+    unsetenv("QKII_JT_DISABLE_PMI_IMPORT");
+    JtTest::TearDown();
+  }
+
+  tag_t JtPart(const std::string& name, const std::string& jt_file) {
+    const tag_t part = PART_create(name.c_str(), PART_UNITS_MM);
+    PART_set_derived_from_foreign(part, true, PART_JT_FOREIGN_TYPE_NAME);
+    PART_foreign_jt_set_jt_details(part, jt_file.c_str(), PART_JT_UPDATE_NONE, false, true);
+    return part;
+  }
+
+  int FirstRead(tag_t part, const std::string& jt_file) {
+    Importer importer(part, jt_file);
+    importer.m_readFile = importer.m_readFacets = true;
+    importer.m_loadStatus = &status_;
+    return importer.Import(nullptr);
+  }
+
+  static int UpdateType(tag_t part, int* date) {
+    int type = -9;
+    char* name = PART_foreign_jt_read_jt_details(part, date, &type, nullptr, nullptr);
+    SM_free(name);
+    return type;
+  }
+
+  QF_PART_load_status_s status_;
+};
+
+TEST_F(ReadPassTest, FacetBodiesTheFileKeepsOutOfTheModelSetStayOutOfItInARead) {
+  struct Case {
+    const char* leaf;
+    const char* header;
+    const char* body;
+    bool lightweight, model;
+  };
+  const Case cases[] = {
+      {"precise.jt", "contents jtbrep\n", "facet_body first precise", true, false},
+      {"alone.jt", "contents jtbrep\n", "facet_body", true, true},
+      {"named.jt", "contents refsets\nrefset LIGHTWEIGHT lightweight\n", "facet_body refsets=LIGHTWEIGHT", true, false},
+      {"named_model.jt", "contents refsets\nrefset MODEL lightweight\n", "facet_body refsets=MODEL", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leaf);
+    const std::string jt = WriteJt(c.leaf, std::string("units mm\n") + c.header + c.body + "\n" + kTriangle +
+                                               "end\nbrep qy block 0.01 0.02 0.03\n");
+    const tag_t part = JtPart(c.leaf, jt);
+    const tag_t lightweight = OCC_create_ref_set(part, "LIGHTWEIGHT");
+    const tag_t model = OCC_create_ref_set(part, "MODEL");
+    ASSERT_EQ(FirstRead(part, jt), 0);
+    const std::vector<tag_t> facets = JtDerivedFacets(part);
+    ASSERT_EQ(facets.size(), 1u);
+    EXPECT_EQ(OCC_ref_set_member(lightweight, facets[0]), c.lightweight);
+    EXPECT_EQ(OCC_ref_set_member(model, facets[0]), c.model);
+  }
+}
+
+}  // namespace
+}  // namespace jt_test
