@@ -8,6 +8,7 @@
 #include <kora/tag.h>
 
 #include <string>
+#include <vector>
 
 struct PART_jt_update_request_s;
 
@@ -65,6 +66,8 @@ class Importer {
   int ImportContents(OM::Set* created, bool* body_check, bool* invalid_bodies, bool* brep_in_file, bool* no_units);
   void OpenPartition();
   void ClosePartition();
+  // Deletes the facet bodies the partition import made for a read of the facets to replace.
+  void DropPartitionFacets();
   // The reader options this importer asks of the JT reader module.
   JT2QV_import_options BuildReaderOptions() const;
 
@@ -93,6 +96,7 @@ class Importer {
   bool m_nonPmiWireframe = false;
   bool m_recordDetails = true;
   unsigned m_jtPartition = 0;
+  std::vector<tag_t> m_partitionFacets;
   bool m_interopFeatures = false;
   bool m_standardImport = true;
   bool m_setForeignFilename = true;

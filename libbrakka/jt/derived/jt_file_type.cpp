@@ -343,7 +343,9 @@ tag_t Loader::CreatePart(const std::string& part_name, int units) {
     // partition's would be a second copy of each.
     importer.m_readFacets = true;
   }
-  if (const int result = importer.ImportThroughPartition(); result != 0) {
+  const int result = importer.ImportThroughPartition();
+  importer.DropPartitionFacets();
+  if (result != 0) {
     ReportToLoadStatus(part_name, result, m_loadStatus);
   } else if (RTENV_ask_qkmanager_active()) {
     PART_clear_modified(part);

@@ -231,17 +231,15 @@ std::vector<tag_t> FacetBodiesOf(tag_t part) {
 }
 
 // The facet bodies a partition import gives the part are the file's as much as those the reader
-// makes: an update, a revert or a precise read removes them as it removes those. An import whose
-// read goes on to read the facets keeps the reader's alone, so that the part has each body once.
-void SettleFacetBodiesMadeSince(tag_t part, const std::vector<tag_t>& before, bool read_facets) {
+// makes: an update, a revert or a precise read removes them as it removes those.
+std::vector<tag_t> MarkFacetBodiesMadeSince(tag_t part, const std::vector<tag_t>& before) {
+  std::vector<tag_t> made;
   for (tag_t body : FacetBodiesOf(part)) {
     if (std::find(before.begin(), before.end(), body) != before.end()) continue;
-    if (read_facets) {
-      OM_delete_object_of_tag(body);
-    } else {
-      PART_mark_entity_as_jt_derived(body);
-    }
+    PART_mark_entity_as_jt_derived(body);
+    made.push_back(body);
   }
+  return made;
 }
 
 // The update type the details record gets after a read, from what the part holds now and what
@@ -318,17 +316,32 @@ int Importer::ImportThroughPartition() {
     const std::vector<tag_t> facets_before = FacetBodiesOf(m_partTag);
     result = JT2QV_import_jt_file_into_part(m_partTag, m_jtFilespec.c_str(), Partitions().reader_handle(m_jtPartition),
                                             m_recordDetails);
-    SettleFacetBodiesMadeSince(m_partTag, facets_before, m_readFacets);
+    std::vector<tag_t> made = MarkFacetBodiesMadeSince(m_partTag, facets_before);
+    // An import that goes on to read the facets keeps the reader's alone, so that the part has
+    // each body once. The read drops these under its own mark: a read that fails and is undone
+    // leaves the part with the facets it records as held.
+    if (m_readFacets) m_partitionFacets = std::move(made);
   } catch (Kora::Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__);
     undone = UndoToMark(mark);
     result = TakeFailure(e, &held);
+    m_partitionFacets.clear();
   }
   ClosePartition();
   if (mark != 0) DeleteMark(mark);
   if (!undone) RaiseUndoFailure();
   if (held) held->Rethrow();
+  // No read follows an import that answered a failure.
+  if (result != 0) DropPartitionFacets();
   return result;
+}
+
+void Importer::DropPartitionFacets() {
+  std::vector<tag_t> facets;
+  facets.swap(m_partitionFacets);
+  for (tag_t body : facets) {
+    if (TAG_ask_pointer_of_tag(body) != nullptr) OM_delete_object_of_tag(body);
+  }
 }
 
 int Importer::ReadJtFile(OM::Set* objects) {
@@ -363,6 +376,7 @@ int Importer::ReadJtFile(OM::Set* objects) {
   try {
     OpenPartition();
     mark = SetImportMark("Import JT File Contents");
+    DropPartitionFacets();
     {
       const ReadContextScope context(m_partTag);
       // What the host puts "on the work layer" during the read goes on the part's own layer, even

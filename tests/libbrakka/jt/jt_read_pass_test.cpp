@@ -89,5 +89,21 @@ TEST_F(ReadPassTest, FacetBodiesTheFileKeepsOutOfTheModelSetStayOutOfItInARead) 
   }
 }
 
+TEST_F(ReadPassTest, AFailedFirstReadLeavesThePartTheFacetsItRecords) {
+  const std::string jt = WriteJt("failing.jt", std::string("units mm\ncontents jtbrep\nfacet_body\n") + kTriangle +
+                                                   "end\nbrep qy block 0.01 0.02 0.03\nfail 3855000\n");
+  const tag_t part = JtPart("failing", jt);
+  EXPECT_EQ(PART_jt_force_import_all(part, &status_, false), 3855000);
+  EXPECT_TRUE(PART_jt_has_facet_data_imported(part));
+  EXPECT_EQ(JtDerivedFacets(part).size(), 1u);
+  EXPECT_EQ(FacetModels(part), 1u);
+
+  WriteJt("failing.jt", std::string("units mm\ncontents jtbrep\nfacet_body\n") + kTriangle +
+                            "end\nbrep qy block 0.01 0.02 0.03\n");
+  EXPECT_EQ(PART_jt_force_import_all(part, &status_, false), 0);
+  EXPECT_EQ(JtDerivedFacets(part).size(), 1u);
+  EXPECT_EQ(Solids(part), 1u);
+}
+
 }  // namespace
 }  // namespace jt_test
