@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "jt/reader/jt2qv_bridge_internal.h"
+#include "jt/standard/jt_standard_part_internal.h"
 
 namespace jt_test {
 
@@ -44,6 +45,9 @@ class JtTest : public solids_fixture::SolidsTest {
     for (const char* name : kJtVariables) unsetenv(name);
     JT2QV__reset_module_state();
     Kora::Part::ForeignJt::ResetOptions();
+    // The standard-part data are read once per process, by the first JT part made: a test
+    // must read them from its own site file, not find them read by an earlier test.
+    Kora::Part::ForeignJt::ResetStandardPartData();
     Kora::Toggles::FeatureToggleManager::GetInstance().Reset();
     SYSLOG_clear();
   }
@@ -51,6 +55,7 @@ class JtTest : public solids_fixture::SolidsTest {
     for (const char* name : kJtVariables) unsetenv(name);
     JT2QV__reset_module_state();
     Kora::Part::ForeignJt::ResetOptions();
+    Kora::Part::ForeignJt::ResetStandardPartData();
     Kora::Toggles::FeatureToggleManager::GetInstance().Reset();
     SolidsTest::TearDown();
   }
