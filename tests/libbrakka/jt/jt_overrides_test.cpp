@@ -33,7 +33,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -451,6 +453,64 @@ TEST_F(OverridesTest, SeveralOverrideBodiesReplaceTheComponentBodiesTheyNameAndC
     if (std::find(solids.begin(), solids.end(), body) != solids.end()) shown.push_back(body);
   }
   EXPECT_EQ(shown, std::vector<tag_t>{solids[1]});
+}
+
+TEST_F(OverridesTest, OverrideBodiesWithoutSourceNamesTakeTheComponentBodiesInNameOrder) {
+  // Override bodies naming no component body: as many as or fewer than the component's bodies
+  // take them in name order, and the rest are consumed; more of them than the component has
+  // bodies cannot be paired, and they all go.
+  struct Case {
+    int cylinders;
+    bool paired;
+  };
+  const Case cases[] = {{2, true}, {4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cylinders);
+    const std::string n = std::to_string(c.cylinders);
+    // Each case its own context and component, and data management knows only its override.
+    DM_STRUCTURE_reset();
+    DM_STRUCTURE_set_download_directory(dir_.c_str());
+    const tag_t context = PART_create(("pairing" + n).c_str(), PART_UNITS_MM);
+    PART_set_transient_object(context, true);
+    const std::string file = dir_ + "/pairing" + n + ".prt";
+    PART_set_filename_of_part(context, file.c_str());
+    DM_SERVICES_add_object(file.c_str(), "");
+    const tag_t named = PART_create(("named" + n).c_str(), PART_UNITS_MM);
+    MakeComponentPart(named, ("named" + n + ".jt").c_str(),
+                      "units mm\n"
+                      "contents jtbrep\n"
+                      "brep qy block 0.03 0.03 0.03 name=body_3\n"
+                      "brep qy block 0.01 0.01 0.01 name=body_1\n"
+                      "brep qy block 0.02 0.02 0.02 name=body_2\n");
+    std::map<std::string, tag_t> component;  // node name -> body
+    const std::vector<tag_t> solids = Solids(named);
+    ASSERT_EQ(solids.size(), 3u);
+    for (size_t i = 0; i < solids.size(); ++i) component["body_" + std::to_string(i == 0 ? 3 : i)] = solids[i];
+    const std::string handle = "HP" + n;
+    OCC_set_pdi_comp_handle(ASSY_create_component(context, named, "named", nullptr, ""), handle.c_str());
+    std::string cylinders = "contents jtbrep\n";
+    for (int i = 1; i <= c.cylinders; ++i) cylinders += "brep qy cylinder 0.01 0.0" + std::to_string(i) + "\n";
+
+    SYSLOG_clear();
+    CreateOverride(handle.c_str(), ("TP" + n).c_str(), cylinders);
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), "Failed to create"), 0);
+
+    std::map<tag_t, tag_t> results;  // component body -> the body standing for it
+    for (const PROM_override_promotion_s& p : PROM_ask_override_promotions(context)) {
+      results[OCC_ask_prototype_of_occ(p.source)] = p.result;
+    }
+    const std::vector<tag_t> imported = Solids(context);
+    if (c.paired) {
+      // The override bodies in the order they were read: body_1 and body_2 take them, body_3 goes.
+      ASSERT_EQ(imported.size(), 2u);
+      EXPECT_EQ(results, (std::map<tag_t, tag_t>{{component["body_1"], imported[0]},
+                                                 {component["body_2"], imported[1]},
+                                                 {component["body_3"], NULL_TAG}}));
+    } else {
+      EXPECT_TRUE(results.empty());
+      EXPECT_TRUE(imported.empty());
+    }
+  }
 }
 
 TEST_F(OverridesTest, OverrideFacetBodiesReplaceTheFacetBodiesOfALightweightComponentTheyName) {
