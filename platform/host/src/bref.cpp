@@ -112,6 +112,13 @@ tag_t BREF_create_bref(tag_t feature, tag_t parent, int target) {
   return ref->askTag();
 }
 
+void BREF_delete_brefs_of_feature(tag_t feature) {
+  if (feature == NULL_TAG) return;
+  for (Kora::BREF_body_ref* r : Kora::AllRefs()) {
+    if (static_cast<tag_t>(r->m_feature) == feature) OM_delete_object(r);
+  }
+}
+
 tag_t BREF_ask_bref_of_target(int target) {
   if (target == 0) return NULL_TAG;
   for (Kora::BREF_body_ref* r : Kora::AllRefs()) {

@@ -32,14 +32,11 @@ std::map<tag_t, std::vector<tag_t>>& Groups() {
 
 bool IsLiveFeature(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr && FREC_is_frec(tag); }
 
-// The members of a live group; the entry of a group that is gone is dropped.
+// The members of a live group. The entry of a group that is gone stays: an undo that brings the
+// group back brings back its tag, which no other object is ever given.
 const std::vector<tag_t>* MembersOf(tag_t group) {
   auto it = Groups().find(group);
-  if (it == Groups().end()) return nullptr;
-  if (!IsLiveFeature(group)) {
-    Groups().erase(it);
-    return nullptr;
-  }
+  if (it == Groups().end() || !IsLiveFeature(group)) return nullptr;
   return &it->second;
 }
 
@@ -93,13 +90,8 @@ tag_t* FSET_ask_group_members(tag_t group) {
 
 tag_t FREC_ask_owner(tag_t feature) {
   if (feature == NULL_TAG) return NULL_TAG;
-  for (auto it = Groups().begin(); it != Groups().end();) {
-    if (!IsLiveFeature(it->first)) {
-      it = Groups().erase(it);
-      continue;
-    }
-    if (std::find(it->second.begin(), it->second.end(), feature) != it->second.end()) return it->first;
-    ++it;
+  for (const auto& [group, members] : Groups()) {
+    if (IsLiveFeature(group) && std::find(members.begin(), members.end(), feature) != members.end()) return group;
   }
   return NULL_TAG;
 }

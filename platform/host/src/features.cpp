@@ -1,6 +1,8 @@
 // Feature records: their class and the assembly cut subclass, parents (dependencies), suppression
 // and the bodies and tool bodies they refer to.
+#include <kora/bref.h>
 #include <kora/error.h>
+#include <kora/feature_groups.h>
 #include <kora/feature_references.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
@@ -9,8 +11,10 @@
 #include <kora/part_state.h>
 #include <kora/rm.h>
 #include <kora/selection_intent.h>
+#include <kora/sm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "om_internal.h"
@@ -23,12 +27,29 @@ OM::ClassIdentifier IMPORT_body_featureClassId = 0;
 
 namespace {
 
+// The name of the features that only hold imported or unparametrized bodies.
+constexpr const char* kUnparametrizedName = "BREP";
+
 class Feature : public FEATURE_RECORD {
  public:
   Feature(OM::ClassIdentifier class_id, void* argument) : FEATURE_RECORD(class_id, argument) {}
-  // A deleted body or parent leaves the feature's lists.
-  void on_reference_deleted(OM::Object*, const OM::AttributeId&, OM_deleted_ref_action_t* action) override {
+  // A deleted body or parent leaves the feature's lists. An unparametrized feature stands for
+  // nothing but the bodies it holds: it goes with the last of them.
+  void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
+                            OM_deleted_ref_action_t* action) override {
+    *action = IsLastBodyOfUnparametrized(deleted, attribute) ? OM_deleted_ref_delete_referencer
+                                                              : OM_deleted_ref_remove_element;
+  }
+  // Closing the part of a body deletes nothing: the feature keeps its place either way.
+  void ask_deleted_reference_action(OM::Object*, const OM::AttributeId&,
+                                    OM_deleted_ref_action_t* action) const override {
     *action = OM_deleted_ref_remove_element;
+  }
+  // A deleted feature takes its body references along, and a group it was the last member of.
+  void cascade_destroy() override {
+    BREF_delete_brefs_of_feature(askTag());
+    DeleteGroupLeftEmpty();
+    FEATURE_RECORD::cascade_destroy();
   }
   char* name = nullptr;
   OM::TagVla bodies;
@@ -58,6 +79,8 @@ class Feature : public FEATURE_RECORD {
 
  private:
   void ForgetNumber();
+  bool IsLastBodyOfUnparametrized(const OM::Object* deleted, const OM::AttributeId& attribute) const;
+  void DeleteGroupLeftEmpty();
   // Where the numbers of the part's features count this one (outside the filed attributes, so an
   // object that undo or a file brings back is counted afresh).
   tag_t counted_part_ = NULL_TAG;
@@ -218,6 +241,25 @@ void Feature::SetNumber(tag_t part, int32_t value) {
 }
 
 void Feature::ForgetNumber() { FeatureNumbers::Get().Forget(this); }
+
+bool Feature::IsLastBodyOfUnparametrized(const OM::Object* deleted, const OM::AttributeId& attribute) const {
+  if (!attribute.IsBound() || attribute.askNumber() != bodiesAttId.askNumber() ||
+      attribute.askClass() != FREC_featureClassId || name == nullptr || std::strcmp(name, kUnparametrizedName) != 0) {
+    return false;
+  }
+  const std::vector<tag_t> held = OM_ask_tags(this, bodiesAttId);
+  return held.size() == 1 && deleted != nullptr && held.front() == deleted->askTag();
+}
+
+void Feature::DeleteGroupLeftEmpty() {
+  const tag_t group = FREC_ask_owner(askTag());
+  if (group == NULL_TAG) return;
+  tag_t* members = FSET_ask_group_members(group);
+  bool others = false;
+  for (const tag_t* member = members; *member != NULL_TAG; ++member) others = others || *member != askTag();
+  SM_free(members);
+  if (!others) OM_delete_object_of_tag(group);
+}
 
 Feature* Need(tag_t tag) {
   Feature* f = Find(tag);

@@ -1,6 +1,7 @@
 // How features refer to one another: dependents, hidden features of a set, parents and collected
 // objects replaced through a map (and undone), link breaking, the delay of an interface's copy, and
 // the library's hook before an object leaves the delayed-update set.
+#include <kora/bref.h>
 #include <kora/duc.h>
 #include <kora/extract_features.h>
 #include <kora/feature_groups.h>
@@ -11,6 +12,7 @@
 #include <kora/linked_features.h>
 #include <kora/part.h>
 #include <kora/selection_intent.h>
+#include <kora/sm.h>
 #include <kora/undo.h>
 
 #include <vector>
@@ -43,6 +45,61 @@ TEST_F(FeatureReferencesTest, DependentsAndHiddenFeatures) {
   const tag_t set = FSET_create_feature_set(part_, "SET", {child, shown}, {child});
   EXPECT_EQ(MODL_REDEF_find_hidden_frecs(set, 0, 1), std::vector<tag_t>{child});
   EXPECT_TRUE(MODL_REDEF_find_hidden_frecs(base, 0, 1).empty());
+}
+
+// An unparametrized feature goes with the last body it holds, taking its body references along,
+// and a feature set goes with the last of its members; a feature that made its body keeps its
+// place without it. Undo brings everything back.
+TEST_F(FeatureReferencesTest, AnUnparametrizedFeatureGoesWithTheLastOfItsBodies) {
+  const auto body = [&] {
+    omtest::Widget* widget = omtest::NewWidget();
+    OM_set_owning_part(widget, part_);
+    return widget->askTag();
+  };
+  const tag_t a = body(), b = body(), c = body(), d = body();
+  const tag_t one = FREC_create_feature(part_, "BREP", {a});
+  const tag_t two = FREC_create_feature(part_, "BREP", {b, c});
+  const tag_t made = FREC_create_feature(part_, "BLOCK", {d});
+  const tag_t top = BREF_create_bref(one, NULL_TAG, 41);
+  const tag_t below = BREF_create_bref(one, top, 42);
+  const tag_t kept = BREF_create_bref(made, NULL_TAG, 43);
+  const tag_t set = FSET_create_feature_set(part_, "SET", {one, two}, {});
+  const auto members = [](tag_t group) {
+    std::vector<tag_t> out;
+    tag_t* array = FSET_ask_group_members(group);
+    for (const tag_t* member = array; *member != NULL_TAG; ++member) out.push_back(*member);
+    SM_free(array);
+    return out;
+  };
+  const auto live = [](tag_t tag) { return TAG_ask_pointer_of_tag(tag) != nullptr; };
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, nullptr);
+  OM_delete_object_of_tag(a);
+  EXPECT_FALSE(live(one));
+  EXPECT_FALSE(live(top));
+  EXPECT_FALSE(live(below));
+  EXPECT_EQ(BREF_ask_bref_of_target(41), NULL_TAG);
+  EXPECT_EQ(members(set), std::vector<tag_t>{two});
+  OM_delete_object_of_tag(b);
+  ASSERT_TRUE(live(two)) << "a body is left to it";
+  EXPECT_EQ(FREC_ask_bodies(two), std::vector<tag_t>{c});
+  OM_delete_object_of_tag(d);
+  ASSERT_TRUE(live(made));
+  EXPECT_TRUE(FREC_ask_bodies(made).empty());
+  EXPECT_EQ(BREF_ask_bref_of_target(43), kept);
+  OM_delete_object_of_tag(c);
+  EXPECT_FALSE(live(two));
+  EXPECT_FALSE(live(set));
+  EXPECT_FALSE(FSET_is_feature_group(set));
+
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  for (tag_t tag : {one, two, set, top, below}) EXPECT_TRUE(live(tag)) << tag;
+  EXPECT_EQ(FREC_ask_bodies(one), std::vector<tag_t>{a});
+  EXPECT_EQ(FREC_ask_bodies(two), (std::vector<tag_t>{b, c}));
+  EXPECT_EQ(FREC_ask_bodies(made), std::vector<tag_t>{d});
+  EXPECT_EQ(BREF_ask_root_feature(BREF_ask_bref_of_target(42)), one);
+  EXPECT_EQ(members(set), (std::vector<tag_t>{one, two}));
+  EXPECT_EQ(FREC_ask_owner(one), set);
 }
 
 // Parents found in the map take the mapped feature's place, or go when it may not be a parent;

@@ -13,6 +13,9 @@
 tag_t BREF_create_bref(tag_t feature, tag_t parent, int target);
 constexpr int BREF_ERR_BAD_PARENT = 646001;
 
+// Deletes every reference of the feature (under undo), as the feature's deletion does.
+void BREF_delete_brefs_of_feature(tag_t feature);
+
 // The first reference (in order of creation) whose target is the kernel body; NULL_TAG for none.
 tag_t BREF_ask_bref_of_target(int target);
 int BREF_ask_target(tag_t bref);
