@@ -9,15 +9,20 @@
 #include <kora/assy.h>
 #include <kora/assy_jt_load.h>
 #include <kora/assy_preferences.h>
+#include <kora/bref.h>
 #include <kora/error.h>
+#include <kora/feature_groups.h>
+#include <kora/features.h>
 #include <kora/interop_features.h>
 #include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_foreign_types.h>
+#include <kora/part_files.h>
 #include <kora/part_foreign_update.h>
 #include <kora/part_state.h>
 #include <kora/part_structure.h>
+#include <kora/pman.h>
 #include <kora/pman_visibility.h>
 #include <kora/qkmgr_files.h>
 #include <kora/qkmgr_foreign_links.h>
@@ -122,6 +127,15 @@ class JtUpdateTest : public JtTest {
     PART_set_derived_from_foreign(part, true, PART_JT_FOREIGN_TYPE_NAME);
     PART_foreign_jt_set_jt_details(part, dataset, PART_JT_UPDATE_FACETS, false, false);
     return part;
+  }
+
+  // The part's objects of the class, by its registered name.
+  static size_t Objects(tag_t part, const char* class_name) {
+    size_t n = 0;
+    for (const Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+      if (std::string(OM_ask_class_name(object->askClassId())) == class_name) ++n;
+    }
+    return n;
   }
 
   QF_PART_load_status_s status_;
@@ -249,10 +263,76 @@ TEST_F(JtUpdateTest, RevertToFacetsAndExtractExactDataSwapWhatThePartHolds) {
   EXPECT_EQ(PART_foreign_jt_revert_to_facets(part, jt.c_str()), 0);
   EXPECT_EQ(PART_foreign_jt_ask_update_type(part), PART_JT_UPDATE_FACETS);
   EXPECT_TRUE(Kora::Interop::Part(part).FindAllFeatures().empty());
+  EXPECT_EQ(Objects(part, "Kora::FREC_feature"), 0u) << "the feature of the interop feature's solid stays";
   EXPECT_EQ(Solids(part), 0u);
   EXPECT_EQ(JtDerivedFacets(part).size(), 1u);
   EXPECT_EQ(State(part) & (PART_JT_STATE_PRECISE | PART_JT_STATE_FACETS), PART_JT_STATE_FACETS);
   EXPECT_EQ(UNDO_QK_ask_mark_count(), marks);
+}
+
+// Going back to facets takes the precise read's features and their body references along with
+// its solids, under the update's mark, whether the read made plain solids (a feature each, and a
+// feature set of the batch) or an interop feature of them; the part saves and reopens without
+// them, and a later precise read makes as many as the first.
+TEST_F(JtUpdateTest, RevertingToFacetsLeavesNoFeatureOrBodyReferenceOfTheSolids) {
+  // The JT file opens again as the part file the revert saved.
+  struct LoaderScope {
+    ASSY_part_loader_fn_t former = ASSY_register_part_loader([](const char*, const char* file_name) {
+      tag_t opened = NULL_TAG;
+      return PART_open(file_name, &opened) == 0 ? opened : NULL_TAG;
+    });
+    ~LoaderScope() {
+      ASSY_register_part_loader(former);
+      PMAN_clear_builtin("Gateway_JT_brep_associativity");
+    }
+  } scope;
+  for (const bool interop : {false, true}) {
+    SCOPED_TRACE(interop ? "interop feature" : "plain solids");
+    PMAN_set_builtin("Gateway_JT_brep_associativity", interop ? "1" : "0");
+    ForeignJt::ResetOptions();
+    const std::string jt = WriteJt(interop ? "interop.jt" : "plain.jt", kPlate);
+    tag_t part = Open(jt);
+    ASSERT_NE(part, NULL_TAG);
+    ASSERT_EQ(PART_foreign_jt_extract_exact_data(part, jt.c_str()), 0);
+    ASSERT_EQ(Solids(part), 2u);
+    const size_t features = Objects(part, "Kora::FREC_feature");
+    ASSERT_EQ(features, 3u);
+    ASSERT_EQ(Objects(part, "Kora::BREF_body_ref"), 2u);
+    EXPECT_EQ(Kora::Interop::Part(part).FindAllFeatures().size(), interop ? 1u : 0u);
+
+    PART_jt_update_request_s request;
+    request.update_type = PART_JT_UPDATE_FACETS;
+    request.keep_undo_mark = true;
+    request.force = true;
+    ASSERT_TRUE(ForeignJt::jt_update_part(part, jt.c_str(), &request));
+    EXPECT_EQ(request.result, 0);
+    EXPECT_EQ(Solids(part), 0u);
+    EXPECT_EQ(Objects(part, "Kora::FREC_feature"), 0u);
+    EXPECT_EQ(Objects(part, "Kora::BREF_body_ref"), 0u);
+
+    ASSERT_EQ(UNDO_QK_undo_to_mark(UNDO_QK_ask_last_mark()), 0);
+    ASSERT_EQ(Solids(part), 2u);
+    EXPECT_EQ(Objects(part, "Kora::FREC_feature"), features);
+    for (tag_t solid : PART_ask_entities_of_type(part, ES_SOLID_ENTITY_TYPE)) {
+      if (!ES_solid_is_a_body(solid) || FACET_is_facet_body(solid)) continue;
+      const tag_t feature = BREF_ask_root_feature(BREF_ask_bref_of_eidbody(solid));
+      EXPECT_TRUE(FREC_is_frec(feature)) << "solid " << solid;
+      if (!interop) {
+        EXPECT_NE(FREC_ask_owner(feature), NULL_TAG) << "solid " << solid;
+      }
+    }
+
+    ASSERT_EQ(PART_foreign_jt_revert_to_facets(part, jt.c_str()), 0);
+    ASSERT_EQ(PART_save(part, PART_ask_filename_of_part(part)), 0);
+    PART_close(part);
+    part = Open(jt);
+    ASSERT_NE(part, NULL_TAG);
+    EXPECT_EQ(Objects(part, "Kora::FREC_feature"), 0u);
+    ASSERT_EQ(PART_foreign_jt_extract_exact_data(part, jt.c_str()), 0);
+    EXPECT_EQ(Solids(part), 2u);
+    EXPECT_EQ(Objects(part, "Kora::FREC_feature"), features);
+    EXPECT_EQ(Objects(part, "Kora::BREF_body_ref"), 2u);
+  }
 }
 
 TEST_F(JtUpdateTest, AnUpdateByReferenceSetReadsAgainWhatItTookAway) {
@@ -481,3 +561,4 @@ TEST_F(JtUpdateTest, DatasetsDataManagementReplacedOrRemoved) {
 
 }  // namespace
 }  // namespace jt_test
+
