@@ -107,6 +107,16 @@ void UpdateSmartLwDependents(tag_t part) {
   if (logged > 0) UPDATE_do_update();
 }
 
+// Deletes an import's undo mark; a mark that will not go is logged and reported, and the import's
+// own outcome stands.
+void DeleteImportMark(int mark, bool succeeded) {
+  if (const int r = UNDO_QK_delete_mark(mark); r != 0) {
+    ERROR_lprintf("Failed to delete undo mark after %s update from JT file: %d\n", succeeded ? "successful" : "unsuccessful",
+                  r);
+    ERROR_report_assertion(__FILE__, __LINE__, "Failed to delete undo mark");
+  }
+}
+
 // The part layer's transient-retainable mode for the length of an import, switched off again
 // only by the import that switched it on.
 class RetainableModification {
@@ -225,11 +235,10 @@ void Importer::AddToLoadStatus(int code, bool fatal) {
 
 bool Importer::EnsureJtFilespec() {
   if (m_jtFilespec.empty()) {
-    char* path = nullptr;
-    bool exists = false;
-    if (PART_ask_jt_part_details(m_partTag, &path, &exists, nullptr, nullptr, nullptr, nullptr) && exists && path) {
-      m_jtFilespec = path;
-    }
+    // The part's JT file beside it, and only while the part stands on that file: a part made empty
+    // because its file was missing at open is not read into when the file comes back.
+    char* path = jt_ask_part_jt_file(m_partTag);
+    if (path != nullptr) m_jtFilespec = path;
     SM_free(path);
   }
   if (!m_jtFilespec.empty()) return true;
@@ -417,9 +426,12 @@ int Importer::ImportWithUndo() {
   if (UNDO_QK_ask_latest_important_mark(&important) == kNoImportantMark) UNDO_QK_set_mark_importance(mark, true);
   const auto roll_back = [&] {
     if (const int r = UNDO_QK_undo_to_mark(mark); r != 0) {
+      // What the undo could not reach (a mark gone with the others) is said once, by this line.
       ERROR_lprintf("Failed to undo after unsuccessful JT file load: %d\n", r);
+      UNDO_QK_delete_mark(mark);
+    } else {
+      DeleteImportMark(mark, false);
     }
-    UNDO_QK_delete_mark(mark);
     if (!was_being_imported) PART_set_jt_being_imported(m_partTag, false);
   };
   int result = 0;
@@ -430,7 +442,7 @@ int Importer::ImportWithUndo() {
       PART_jt_remove_derived_facets(m_partTag, true, false, false, m_jtFilespec.c_str());
     }
     result = Import(nullptr);
-    UNDO_QK_delete_mark(mark);
+    DeleteImportMark(mark, true);
   } catch (Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__, 0);
     result = e.askCode();
@@ -487,10 +499,7 @@ int Importer::LoadReferenceSetData(tag_t ref_set, bool component_load) {
     if (const int r = UNDO_QK_undo_to_mark(mark); r != 0) {
       ERROR_raise(__FILE__, __LINE__, r, "Failed to undo after unsuccessful update from JT file");
     }
-    if (const int r = UNDO_QK_delete_mark(mark); r != 0) {
-      ERROR_lprintf("Failed to delete undo mark after unsuccessful update from JT file: %d\n", r);
-      ERROR_report_assertion(__FILE__, __LINE__, "Failed to delete undo mark");
-    }
+    DeleteImportMark(mark, false);
   };
   try {
     PART_set_jt_being_imported(m_partTag, true);
@@ -498,10 +507,7 @@ int Importer::LoadReferenceSetData(tag_t ref_set, bool component_load) {
     const int result = ImportReferenceSetContents(component_load);
     PART_set_jt_being_imported(m_partTag, false);
     if (managed && !was_transient) PART_clear_transient_mod(m_partTag);
-    if (const int r = UNDO_QK_delete_mark(mark); r != 0) {
-      ERROR_lprintf("Failed to delete undo mark after successful update from JT file: %d\n", r);
-      ERROR_report_assertion(__FILE__, __LINE__, "Failed to delete undo mark");
-    }
+    DeleteImportMark(mark, true);
     return result;
   } catch (Error::Exception& e) {
     e.AddSourcePlace(__FILE__, __LINE__);

@@ -882,6 +882,20 @@ TEST_F(DerivedImportTest, AMissingJtFileIsReportedOnceAndRecordsNothing) {
   EXPECT_TRUE(Kora::Part::AskForeignData(part_)->IsMissingJtFileReported());
 }
 
+// A part made empty because its JT file was missing when it was opened does not stand on the file
+// that is there now: an import reads nothing into it and reports the file as missing.
+TEST_F(DerivedImportTest, APartWithoutItsForeignSourceIsNotReadFromAFileThatCameBack) {
+  const std::string jt = WriteJt("came_back.jt", kFacetsAndBrep);
+  PART_set_filename_of_part(part_, (dir_ + "/came_back_jt.prt").c_str());
+  MakeJtDerived(jt);
+  PART_set_foreign_source_exists(part_, false);
+  const uint32_t before = PART_foreign_jt_initial_imported_state(part_);
+  EXPECT_EQ(PART_jt_import_all(part_, &status_), 0);
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(FacetModels(), 0u);
+  EXPECT_EQ(PART_count_load_status_warnings(&status_, PART_JT_WARN_FILE_NOT_FOUND), 1);
+}
+
 TEST_F(DerivedImportTest, TheMissingFileReportIsUndoneWithThePart) {
   MakeJtDerived(dir_ + "/gone.jt");
   PART_jt_import_all(part_, &status_);
