@@ -54,6 +54,13 @@ std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
 bool Managed() { return RTENV_ask_qkmanager_active(); }
 
+// A part whose file was relinked away from another dataset still holds that dataset's data. The
+// relink that names no dataset left is the read of the dataset the file is linked to: the part
+// holds what that dataset holds.
+bool RelinkedAway(const char* part_file) {
+  return Managed() && QKMGR_ask_foreign_relinked(part_file) && *QKMGR_ask_foreign_relinked_from(part_file) != '\0';
+}
+
 bool DatasetOrFileExists(const std::string& name) {
   if (QKMGR_is_hookup_full_name(name.c_str())) {
     int status = 0;
@@ -199,7 +206,7 @@ bool check_part_jt_out_of_date(tag_t part, std::string* jt_file) {
   if (MACH__checking_level != 0 && version == 0) {
     ERROR_report_assertion(__FILE__, __LINE__, "version != Kora::Part::ForeignJt::JT_DETAILS_VERSION_UNKNOWN");
   }
-  if (Managed() && QKMGR_ask_foreign_relinked(part_file)) return true;
+  if (RelinkedAway(part_file)) return true;
   return is_jt_file_out_of_date(Text(part_file).c_str(), jt_file->c_str(), date, version == 1);
 }
 
@@ -220,7 +227,7 @@ bool Importer::IsJtFileModified() {
   SmText recorded;
   recorded.text = PART_foreign_jt_read_jt_details(m_partTag, &date, nullptr, nullptr, &version);
   const std::string part_file = Text(PART_ask_filename_of_part(m_partTag));
-  if (Managed() && QKMGR_ask_foreign_relinked(part_file.c_str())) return true;
+  if (RelinkedAway(part_file.c_str())) return true;
   return is_jt_file_out_of_date(part_file.c_str(), m_jtFilespec.c_str(), date, version == 1);
 }
 

@@ -91,7 +91,10 @@ const char* QKMGR_ask_foreign_table_part_file(const char* jt_name) {
 
 void QKMGR_set_foreign_relinked(const char* part_file, const char* old_name) {
   if (part_file == nullptr) return;
-  State().relinked_from[part_file] = Text(old_name);
+  // A relink naming no dataset left (the read of the dataset the file is linked to) leaves a
+  // pending relink away from another dataset as it is: only bringing the part up to date ends it.
+  std::string& from = State().relinked_from[part_file];
+  if (old_name != nullptr && *old_name != '\0') from = old_name;
 }
 
 bool QKMGR_ask_foreign_relinked(const char* part_file) {

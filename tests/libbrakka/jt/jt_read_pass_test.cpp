@@ -105,5 +105,39 @@ TEST_F(ReadPassTest, AFailedFirstReadLeavesThePartTheFacetsItRecords) {
   EXPECT_EQ(Solids(part), 1u);
 }
 
+TEST_F(ReadPassTest, AReadOfTheLinkedDatasetLeavesAManagedPartUpToDate) {
+  struct Managed {
+    Managed() { RTENV_set_qkmanager_active(true); }
+    ~Managed() {
+      QKMGR__reset_foreign_links();
+      QKMGR_forget_database_files();
+      RTENV_set_qkmanager_active(false);
+    }
+  } managed;
+  const char* const dataset = "@DB/100/A/JT/plate.jt";
+  const char* const part_file = "@DB/100/A/model/plate";
+  const std::string local = WriteJt("plate.jt", std::string("units mm\nfacet_body\n") + kTriangle + "end\n");
+  ASSERT_EQ(QKMGR_check_in_database_file(dataset, local.c_str()), 0);
+  const tag_t part = JtPart("plate", dataset);
+  PART_set_filename_of_part(part, part_file);
+  ASSERT_EQ(FirstRead(part, dataset), 0);
+  ASSERT_TRUE(QKMGR_ask_foreign_relinked(part_file));
+
+  std::string jt_file;
+  EXPECT_FALSE(Kora::Part::ForeignJt::check_part_jt_out_of_date(part, &jt_file));
+  EXPECT_EQ(jt_file, dataset);
+  EXPECT_FALSE(Importer(part, dataset).IsJtFileModified());
+
+  QKMGR_set_foreign_relinked(part_file, "@DB/100/A/JT/old.jt");
+  EXPECT_TRUE(Kora::Part::ForeignJt::check_part_jt_out_of_date(part, &jt_file));
+  EXPECT_TRUE(Importer(part, dataset).IsJtFileModified());
+  // A read of the new dataset that is not yet the update leaves the relink pending.
+  Importer again(part, dataset);
+  again.m_readFile = true;
+  again.m_loadStatus = &status_;
+  ASSERT_EQ(again.ReadJtFile(nullptr), 0);
+  EXPECT_TRUE(Kora::Part::ForeignJt::check_part_jt_out_of_date(part, &jt_file));
+}
+
 }  // namespace
 }  // namespace jt_test

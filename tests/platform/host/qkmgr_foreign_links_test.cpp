@@ -61,8 +61,15 @@ TEST_F(QkmgrForeignLinksTest, OtherJtDatasetsOfTheItemRevisionAndRelinks) {
   QKMGR_set_foreign_relinked("@DB/2/A/model/p", "@DB/2/A/JT/p.jt");
   EXPECT_TRUE(QKMGR_ask_foreign_relinked("@DB/2/A/model/p"));
   EXPECT_STREQ(QKMGR_ask_foreign_relinked_from("@DB/2/A/model/p"), "@DB/2/A/JT/p.jt");
+  // A read of the dataset the file is linked to names no old dataset: a pending relink keeps its own.
+  QKMGR_set_foreign_relinked("@DB/2/A/model/p", nullptr);
+  EXPECT_STREQ(QKMGR_ask_foreign_relinked_from("@DB/2/A/model/p"), "@DB/2/A/JT/p.jt");
   QKMGR_clear_foreign_relinked("@DB/2/A/model/p");
   EXPECT_FALSE(QKMGR_ask_foreign_relinked("@DB/2/A/model/p"));
+  QKMGR_set_foreign_relinked("@DB/2/A/model/p", nullptr);
+  EXPECT_TRUE(QKMGR_ask_foreign_relinked("@DB/2/A/model/p"));
+  EXPECT_STREQ(QKMGR_ask_foreign_relinked_from("@DB/2/A/model/p"), "");
+  QKMGR_clear_foreign_relinked("@DB/2/A/model/p");
 
   EXPECT_FALSE(QKMGR_has_native_mode_ever_been_set_in_session());
   QKMGR_set_native_mode(true);

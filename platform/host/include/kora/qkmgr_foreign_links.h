@@ -33,7 +33,8 @@ const char* QKMGR_ask_foreign_table_part_file(const char* jt_name);
 
 // ---- Relinks of the session ---------------------------------------------------------------------------
 // Marks the part file as relinked away from the old dataset; the mark stays until the part is
-// brought up to date with its new dataset (QKMGR_clear_foreign_relinked).
+// brought up to date with its new dataset (QKMGR_clear_foreign_relinked). A null or empty old name
+// marks the file as holding the dataset it is linked to, and keeps the old name of a pending relink.
 void QKMGR_set_foreign_relinked(const char* part_file, const char* old_name);
 bool QKMGR_ask_foreign_relinked(const char* part_file);
 // The dataset the part file was relinked from ("" when none).
