@@ -12,6 +12,7 @@
 #include <kora/es_entity_display.h>
 #include <facet/facet_topols.h>
 #include <kora/error.h>
+#include <kora/l10n.h>
 #include <kora/layer_manager.h>
 #include <kora/link_source_states.h>
 #include <kora/mach.h>
@@ -93,15 +94,33 @@ std::string DisplayName(const std::string& jt_file) {
   return shown;
 }
 
-void ShowLoadingStatus(const std::string& jt_file) {
+// A text shown to the user, in the user's language.
+UString Localised(const char* key, const char* english) {
+  return System::L10N::Localize("JtImport", key, english, "JT import");
+}
+
+// Fills the text's %s places with the values.
+template <typename... Values>
+std::string Fill(const UString& text, const Values&... values) {
+  const char* format = text.utf8_str();
+  const int length = std::snprintf(nullptr, 0, format, values...);
+  if (length <= 0) return std::string();
+  std::string filled(static_cast<size_t>(length), '\0');
+  std::snprintf(filled.data(), filled.size() + 1, format, values...);
+  return filled;
+}
+
+void show_loading_status(const std::string& jt_file) {
   const std::filesystem::path path(jt_file);
-  char text[1024];
+  const UString loading = Localised("LoadingFile", "Loading %s");
+  std::string text;
   if (IsManagedJtFile(jt_file)) {
-    std::snprintf(text, sizeof text, "Loading %s", DisplayName(jt_file).c_str());
+    text = Fill(loading, DisplayName(jt_file).c_str());
   } else if (!path.has_parent_path() || !path.has_filename()) {
-    std::snprintf(text, sizeof text, "Loading %s", jt_file.c_str());
+    text = Fill(loading, jt_file.c_str());
   } else {
-    std::snprintf(text, sizeof text, "Loading %s from %s", path.filename().c_str(), path.parent_path().c_str());
+    text = Fill(Localised("LoadingFileFromFolder", "Loading %s from %s"), path.filename().c_str(),
+                path.parent_path().c_str());
   }
   mtStatusAreaImmediate(UString(text));
 }
@@ -109,28 +128,32 @@ void ShowLoadingStatus(const std::string& jt_file) {
 // Reports go to the caller's message list as warnings when it gave one, else to the listing window.
 constexpr int kMessageWarning = 2;
 
-void ReportInvalidBodies(const std::string& jt_file, QF_PART_load_status_s* messages) {
+void report_invalid_bodies(const std::string& jt_file, QF_PART_load_status_s* messages) {
   ERROR_lprintf("JT2QV: JT file %s contains some invalid bodies.\n", jt_file.c_str());
-  const std::string text = "While importing " + DisplayName(jt_file) + ": Some invalid bodies were encountered.";
+  const std::string name = DisplayName(jt_file);
   if (messages != nullptr) {
-    PART_add_message_to_load_status(messages, kMessageWarning,
-                                    (text + "\nPlease see log file for more details.\n\n").c_str());
+    const UString text = Localised("InvalidBodiesSeeLog",
+                                   "While importing %s: Some invalid bodies were encountered.\nPlease see log file for "
+                                   "more details.\n\n");
+    PART_add_message_to_load_status(messages, kMessageWarning, Fill(text, name.c_str()).c_str());
     return;
   }
+  const UString text = Localised("InvalidBodies", "While importing %s: Some invalid bodies were encountered.");
   LISTING_WINDOW_open();
-  LISTING_WINDOW_write_line(text.c_str());
+  LISTING_WINDOW_write_line(Fill(text, name.c_str()).c_str());
   LISTING_WINDOW_write("Please see log file for more details.\n\n");
   LISTING_WINDOW_close();
 }
 
-void ReportNoUnits(const std::string& jt_file, QF_PART_load_status_s* messages) {
+void report_no_units(const std::string& jt_file, QF_PART_load_status_s* messages) {
   const char* unit = UNITS_get_length_name(DefaultLengthUnitOfReads());
   const std::string name = DisplayName(jt_file);
   ERROR_lprintf("JT2QV: No units specified. Assuming default units %s for %s\n", unit, name.c_str());
-  const std::string text = name +
-                           ": JT file does not specify any measurement units. The following default measurement "
-                           "units were assumed - " +
-                           unit;
+  const UString why = Localised("NoUnitsAssumed",
+                                "JT file does not specify any measurement units. The following default measurement "
+                                "units were assumed");
+  const UString unit_name = System::L10N::Localize("Units", unit, unit, "Length unit");
+  const std::string text = name + ": " + why.utf8_str() + " - " + unit_name.utf8_str();
   if (messages != nullptr) {
     PART_add_message_to_load_status(messages, kMessageWarning, text.c_str());
     return;
@@ -146,9 +169,9 @@ bool FacetsReusable(tag_t part) { return ReuseJtFacets() && PART_jt_facets_may_s
 // Reads the facets of the file through the facet library's own JT reader and makes the facet
 // models it reads JT-derived; those that stand for precise bodies are dropped unless the part
 // keeps its facets beside the B-rep. False when the reader read nothing.
-bool ReadFacetsThroughInterop(Facet::JT::InteropReader* reader, tag_t part, const JT2QV_import_options& options,
-                              unsigned unit, int layer, bool brep_in_file, bool* no_units,
-                              std::vector<tag_t>* created) {
+bool read_facets_through_interop(Facet::JT::InteropReader* reader, tag_t part, const JT2QV_import_options& options,
+                                 unsigned unit, int layer, bool brep_in_file, bool* no_units,
+                                 std::vector<tag_t>* created) {
   *no_units = false;
   if (reader == nullptr) return false;
   const bool defaulted = unit == 0;
@@ -354,7 +377,7 @@ int Importer::ReadJtFile(OM::Set* objects) {
   }
   EndPretendPartialLoad(m_partTag);
   if (m_setForeignFilename) PART__set_foreign_filename(m_partTag, m_jtFilespec.c_str());
-  ShowLoadingStatus(m_jtFilespec);
+  show_loading_status(m_jtFilespec);
 
   OM::Set* created = OM_create_tag_set();
   const tag_t created_tag = created->askTag();
@@ -425,8 +448,8 @@ int Importer::ReadJtFile(OM::Set* objects) {
   }
   if (m_updateAfterImport) UPDATE_do_update();
   if (relink) QKMGR_set_foreign_relinked(PART_ask_filename_of_part(m_partTag), nullptr);
-  if (no_units) ReportNoUnits(m_jtFilespec, m_messages);
-  if (invalid_bodies) ReportInvalidBodies(m_jtFilespec, m_messages);
+  if (no_units) report_no_units(m_jtFilespec, m_messages);
+  if (invalid_bodies) report_invalid_bodies(m_jtFilespec, m_messages);
   if (RDEBUG_ask_flag("JT_interop", 1)) {
     ERROR_lprintf("JT_interop: After we have performed JT import for [%s]:\n", m_jtFilespec.c_str());
     ERROR_lprintf("            ... read_facets = %s", YesNo(m_readFacets));
@@ -452,7 +475,7 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
   if (RDEBUG_ask_flag("JT_interop", 1)) ERROR_lprintf("\tComponents:  %s\n", m_topLevelOnly ? "no" : "yes");
   static const bool traceback = System::EnvironmentVariable("QKII_JT_IMPORT_TRACEBACK").IsSet();
   if (traceback || RDEBUG_ask_flag("JT_interop_import_traceback", 1)) {
-    ERROR_lprintf("Importing JT data for %s from here\n", m_jtFilespec.c_str());
+    ERROR_note(__FILE__, __LINE__, "Importing JT data for %s from here", m_jtFilespec.c_str());
   }
 
   // Bodies read for any set but the model reference set belong in the model too; a load for the
@@ -472,7 +495,7 @@ int Importer::ImportContents(OM::Set* created, bool* body_check, bool* invalid_b
   if (interop) {
     const bool brep = (options.flags & JT2QV_OPTION_PRECISE) != 0 && PART_foreign_jt_contains_brep_data(m_partTag, nullptr);
     std::vector<tag_t> read;
-    if (ReadFacetsThroughInterop(interop.get(), m_partTag, options, m_units, m_modelLayer, brep, no_units, &read)) {
+    if (read_facets_through_interop(interop.get(), m_partTag, options, m_units, m_modelLayer, brep, no_units, &read)) {
       // The module does not read the facets again.
       options.flags &= ~JT2QV_OPTION_FACETS;
       for (tag_t body : read) created->Insert(body);
