@@ -7,6 +7,7 @@
 #include <kora/attr.h>
 #include <kora/om.h>
 #include <kora/qf_load_status.h>
+#include <kora/sm.h>
 #include <kora/tag.h>
 #include <kora/timer.h>
 #include <kora/units_length.h>
@@ -210,13 +211,16 @@ namespace Kora::Part {
 // Kernel-body utilities of JT import.
 class BRAKKA_EXPORT Jt2qvUtils {
  public:
+  // Kernel bodies as the host hands them between modules.
+  using BodyVector = std::vector<int, Memory::SMAlloc<int>>;
+
   Jt2qvUtils() = delete;
   // Writes the density on each body that has none (a negative one), on every body when forced or
   // when QKII_JT_OVERRIDE_QY_DENSITY is set.
-  static void ApplyJtDensity(const std::vector<int>& bodies, double density, bool force);
+  static void ApplyJtDensity(const BodyVector& bodies, double density, bool force);
   // Stamps each body with its running number (reference id), the JT part node name and, when
   // given, the geometry-override text, replacing earlier stamps; drops disjoined-body marks.
-  static void ApplyJtTrackingAttributes(const std::vector<int>& bodies, tag_t part, std::string node_name,
+  static void ApplyJtTrackingAttributes(const BodyVector& bodies, tag_t part, std::string node_name,
                                         std::string geometry_override);
   // The kernel transform of a JT matrix (16 doubles by rows): false and 0 for the identity. A
   // matrix that is no rigid motion is replaced by the identity, and `replaced` (may be null) says

@@ -260,7 +260,7 @@ void TraceEntityIds(int body) {
 
 }  // namespace
 
-void Jt2qvUtils::ApplyJtDensity(const std::vector<int>& bodies, double density, bool force) {
+void Jt2qvUtils::ApplyJtDensity(const BodyVector& bodies, double density, bool force) {
   static const System::EnvironmentVariable override_density("QKII_JT_OVERRIDE_QY_DENSITY");
   const bool always = override_density.IsSet();
   for (int body : bodies) {
@@ -270,7 +270,7 @@ void Jt2qvUtils::ApplyJtDensity(const std::vector<int>& bodies, double density, 
   }
 }
 
-void Jt2qvUtils::ApplyJtTrackingAttributes(const std::vector<int>& bodies, tag_t part, std::string node_name,
+void Jt2qvUtils::ApplyJtTrackingAttributes(const BodyVector& bodies, tag_t part, std::string node_name,
                                            std::string geometry_override) {
   if (RDEBUG_ask_flag("JT_moniker_delete", 1)) {
     for (size_t i = 0; i < bodies.size(); ++i) {

@@ -363,7 +363,7 @@ void Importer::PreProcessBreps(const char* first, const char* second, JT2QV_brep
                                const int* bodies) {
   // The tracking attributes must be on the bodies before their batch copies them.
   if (body_count > 0 && type == JT2QV_qy_brep) {
-    Part::Jt2qvUtils::ApplyJtTrackingAttributes(std::vector<int>(bodies, bodies + body_count), m_part,
+    Part::Jt2qvUtils::ApplyJtTrackingAttributes(Part::Jt2qvUtils::BodyVector(bodies, bodies + body_count), m_part,
                                                 first != nullptr ? first : "", second != nullptr ? second : "");
   }
 }

@@ -77,7 +77,7 @@ void Importer::ApplyJtDensityToBodies(int count, const int* bodies, JT2QV_brep_t
   if (!m_hasJtDensity || count < 1) return;
   const std::optional<double> density = ToKilogramsPerCubicMetre(m_jtDensity, m_jtMassUnits, m_lengthUnit);
   if (density)
-    Part::Jt2qvUtils::ApplyJtDensity(std::vector<int>(bodies, bodies + count), *density, type == JT2QV_jt_brep);
+    Part::Jt2qvUtils::ApplyJtDensity(Part::Jt2qvUtils::BodyVector(bodies, bodies + count), *density, type == JT2QV_jt_brep);
 }
 
 void Importer::CompareJtAndBodyDensities(int kernel_body) {

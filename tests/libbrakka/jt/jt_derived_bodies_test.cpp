@@ -282,7 +282,7 @@ TEST_F(DerivedTest, DensityIsWrittenWhereThereIsNoneUnlessForcedOrOverridden) {
 }
 
 TEST_F(DerivedTest, TrackingAttributesNumberTheBodiesAndReplaceEarlierOnes) {
-  const std::vector<int> bodies = {MakeBlock(), MakeBlock(), MakeBlock()};
+  const Kora::Part::Jt2qvUtils::BodyVector bodies = {MakeBlock(), MakeBlock(), MakeBlock()};
   Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes(bodies, part_, "", "");
   Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes(bodies, part_, "BRACKET_1", "");
   const int reference = QX_JT_ATT_GetReferenceIdTrackingAttdef();
@@ -317,7 +317,7 @@ TEST_F(DerivedTest, TrackingAttributesTheKernelRefusesToWriteOrDeleteAreNotPasse
   for (const Case& c : {Case{"QW_ATTRIB_set_ustring", true}, Case{"QW_ATTRIB_set_ints", true},
                         Case{"QW_ENTITY_delete", false}}) {
     SCOPED_TRACE(c.function);
-    const std::vector<int> bodies = {MakeBlock()};
+    const Kora::Part::Jt2qvUtils::BodyVector bodies = {MakeBlock()};
     Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes(bodies, part_, "NODE", "");
     // With the kernel's handler off its failures come back as codes, for the caller to act on.
     KI_disable_qw_error_handler();
