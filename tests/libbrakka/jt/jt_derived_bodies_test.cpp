@@ -406,6 +406,45 @@ TEST_F(DerivedTest, BodiesOfAPartMadeInTheSessionGiveTheirFacesTheirMonikerGuids
   EXPECT_FALSE(MONIKER_body_has_body_id_attrib(body));
 }
 
+// With GUID tables on several bodies, each body's faces see the GUIDs of that body and of the
+// bodies before it, not those of the bodies after it.
+TEST_F(DerivedTest, FacesOfSeveralBodiesWithGuidTablesSeeTheGuidsListedUpToTheirBody) {
+  const int table = MonikerDefinition("MONIKER/GUID_TABLE_ATTRIB", QW_CLASS_body,
+                                      {QW_ATTRIB_field_ustring_c, QW_ATTRIB_field_integer_c, QW_ATTRIB_field_integer_c});
+  const int data =
+      MonikerDefinition("MONIKER/MONIKER_DATA_ATTRIB", QW_CLASS_face, {QW_ATTRIB_field_integer_c, QW_ATTRIB_field_integer_c});
+  const Kora::Part::Jt2qvUtils::BodyVector bodies = {MakeBlock(), MakeBlock()};
+  // Body k lists GUID index k + 1; the first face of body k points at the other body's index.
+  std::vector<int> first_faces;
+  for (int k = 0; k < 2; ++k) {
+    int attrib = 0;
+    ASSERT_EQ(QW_ATTRIB_create_empty(bodies[k], table, &attrib), 0);
+    QW_ATTRIB_set_ustring(attrib, 0, k == 0 ? "GUID-1" : "GUID-2");
+    const int listed = k + 1;
+    QW_ATTRIB_set_ints(attrib, 2, 1, &listed);
+    int n_faces = 0;
+    int* faces = nullptr;
+    ASSERT_EQ(QW_BODY_ask_faces(bodies[k], &n_faces, &faces), 0);
+    ASSERT_GE(n_faces, 1);
+    first_faces.push_back(faces[0]);
+    QW_MEMORY_free(faces);
+    const int pointed[2] = {2 - k, 10 + k};
+    ASSERT_EQ(QW_ATTRIB_create_empty(first_faces[k], data, &attrib), 0);
+    QW_ATTRIB_set_ints(attrib, 0, 1, &pointed[0]);
+    QW_ATTRIB_set_ints(attrib, 1, 1, &pointed[1]);
+  }
+  PART_set_transient_object(part_, true);
+  Kora::Part::Jt2qvUtils::ApplyJtTrackingAttributes(bodies, part_, "NODE", "");
+  const int guid = QX_JT_ATT_GetMonikerGuidTrackingAttdef();
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<int> on_face = Attribs(first_faces[k], guid);
+    ASSERT_EQ(on_face.size(), 1u);
+    EXPECT_EQ(TextField(on_face[0], 0), k == 0 ? "" : "GUID-1");
+    EXPECT_EQ(IntField(on_face[0], 1), 10 + k);
+  }
+}
+
 TEST_F(DerivedTest, BadJtMatrixBecomesTheIdentityAndTheLoadIsWarned) {
   QF_PART_load_status_s status;
   Kora::Jt2qv::Importer importer;

@@ -1,22 +1,21 @@
 // The read of a JT-derived part's file: the reference sets its facet bodies go into while the
 // host's default-model switch is on, the facets of the partition import kept through a failed read,
 // what the read records of what it read, and the relink of a managed part it makes.
-#include "jt/derived/jt_derived_import.h"
-#include "jt/update/jt_update_internal.h"
-
 #include <facet/facet_topols.h>
+#include <kora/mach.h>
 #include <kora/part.h>
 #include <kora/part_foreign.h>
 #include <kora/part_foreign_types.h>
 #include <kora/qkmgr_files.h>
 #include <kora/qkmgr_foreign_links.h>
 #include <kora/refset.h>
-#include <kora/mach.h>
 #include <kora/sm.h>
 
 #include <string>
 #include <vector>
 
+#include "jt/derived/jt_derived_import.h"
+#include "jt/update/jt_update_internal.h"
 #include "jt_fixture.h"
 
 namespace jt_test {
@@ -61,6 +60,8 @@ class ReadPassTest : public JtTest {
   QF_PART_load_status_s status_;
 };
 
+// The host's default-model switch, on for such a read, puts each new body into the model set; the
+// facet bodies the file keeps out of it are not left there.
 TEST_F(ReadPassTest, FacetBodiesTheFileKeepsOutOfTheModelSetStayOutOfItInARead) {
   struct Case {
     const char* leaf;
@@ -89,6 +90,8 @@ TEST_F(ReadPassTest, FacetBodiesTheFileKeepsOutOfTheModelSetStayOutOfItInARead) 
   }
 }
 
+// The first read drops the partition import's facets for its own; when it fails and is undone, the
+// part keeps the facets it records as held, and a later read does not read them a second time.
 TEST_F(ReadPassTest, AFailedFirstReadLeavesThePartTheFacetsItRecords) {
   const std::string jt = WriteJt("failing.jt", std::string("units mm\ncontents jtbrep\nfacet_body\n") + kTriangle +
                                                    "end\nbrep qy block 0.01 0.02 0.03\nfail 3855000\n");
@@ -98,13 +101,48 @@ TEST_F(ReadPassTest, AFailedFirstReadLeavesThePartTheFacetsItRecords) {
   EXPECT_EQ(JtDerivedFacets(part).size(), 1u);
   EXPECT_EQ(FacetModels(part), 1u);
 
-  WriteJt("failing.jt", std::string("units mm\ncontents jtbrep\nfacet_body\n") + kTriangle +
-                            "end\nbrep qy block 0.01 0.02 0.03\n");
+  WriteJt("failing.jt",
+          std::string("units mm\ncontents jtbrep\nfacet_body\n") + kTriangle + "end\nbrep qy block 0.01 0.02 0.03\n");
   EXPECT_EQ(PART_jt_force_import_all(part, &status_, false), 0);
   EXPECT_EQ(JtDerivedFacets(part).size(), 1u);
   EXPECT_EQ(Solids(part), 1u);
 }
 
+// What a read records: the precise data as held when the file has none to read, and the update
+// type from what the part then holds and what the read read.
+TEST_F(ReadPassTest, TheDetailsAndStateOfAReadFollowWhatItReadAndWhatTheFileHolds) {
+  const std::string facets_only = std::string("units mm\nfacet_body\n") + kTriangle + "end\n";
+  const std::string with_brep = facets_only + "brep qy block 0.01 0.02 0.03\n";
+  struct Case {
+    const char* leaf;
+    std::string statements;
+    bool facets;
+    int type;
+    bool precise;
+  };
+  const Case cases[] = {
+      {"facets_only.jt", facets_only, true, PART_JT_UPDATE_PRECISE, true},
+      {"with_brep.jt", with_brep, true, PART_JT_UPDATE_FACETS, false},
+      {"file_only.jt", with_brep, false, PART_JT_UPDATE_FILE_READ, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leaf);
+    const std::string jt = WriteJt(c.leaf, c.statements);
+    const tag_t part = JtPart(c.leaf, jt);
+    Importer importer(part, jt);
+    importer.m_readFile = true;
+    importer.m_readFacets = c.facets;
+    importer.m_loadStatus = &status_;
+    ASSERT_EQ(importer.ReadJtFile(nullptr), 0);
+    int date = 0;
+    EXPECT_EQ(UpdateType(part, &date), c.type);
+    EXPECT_NE(date, 0);
+    EXPECT_EQ((State(part) & PART_JT_STATE_PRECISE) != 0, c.precise);
+  }
+}
+
+// A read of the dataset a managed part's file is linked to settles the link: the part is not out
+// of date with its dataset for it. A relink away from another dataset still makes it so.
 TEST_F(ReadPassTest, AReadOfTheLinkedDatasetLeavesAManagedPartUpToDate) {
   struct Managed {
     Managed() { RTENV_set_qkmanager_active(true); }
