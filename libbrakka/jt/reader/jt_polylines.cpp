@@ -300,6 +300,7 @@ int Importer::ProcessPolyline(const std::vector<Math::Point3>& points, const dou
     return 0;
   }
   PART_mark_entity_as_jt_derived(curve);
+  Wireframe::KeepOutOfModelUnlessNamed(m_part, curve, record.refsets);
   for (const UString& name : record.refsets) OCC_add_to_named_reference_set(m_part, name.utf8_str(), curve);
   PART_jt_add_attributes(curve, record.descs, record.values);
   SO_set_visibility_option(curve, 1);

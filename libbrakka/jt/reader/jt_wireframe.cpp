@@ -207,10 +207,20 @@ tag_t TakeOverByEarlier(tag_t part, tag_t curve) {
   return TakeOverGeometry(earlier, curve, type) ? earlier : NULL_TAG;
 }
 
+// The host's default-model switch of a read puts new wireframe into the model set as it is made;
+// wireframe the file names reference sets for belongs in those alone.
+void KeepOutOfModelUnlessNamed(tag_t part, tag_t entity, const RefsetNameSet& refsets) {
+  if (refsets.empty()) return;
+  const tag_t model = REFSET_ask_model(part);
+  if (model == NULL_TAG || refsets.count(UString(OCC_ask_ref_set_name(model))) != 0) return;
+  if (OCC_ref_set_member(model, entity)) OCC_delete_from_ref_set(model, entity);
+}
+
 void FinishCurve(Importer& importer, tag_t curve, const RefsetNameSet& refsets, bool for_other_part) {
   PART_mark_entity_as_jt_derived(curve);
   if (for_other_part) return;
   importer.AskNewWireframe()->Insert(curve);
+  KeepOutOfModelUnlessNamed(importer.GetPartTag(), curve, refsets);
   for (const UString& name : refsets) {
     bool established = false;
     const tag_t ref_set = REFSET_establish_refset(importer.GetPartTag(), name.utf8_str(), &established);
@@ -426,6 +436,7 @@ int Importer::ProcessPoints(const std::vector<Math::Point3>& points, const std::
     if (colour != -1) ES_write_color(point, colour);
     PART_mark_entity_as_jt_derived(point);
     if (element_id != 0) RM_set_transient_jt_id(point, element_id);
+    Wireframe::KeepOutOfModelUnlessNamed(m_part, point, refsets);
     for (const UString& name : refsets) OCC_add_to_named_reference_set(m_part, name.utf8_str(), point);
     PART_jt_add_attributes(point, descs, values);
     AskNewWireframe()->Insert(point);

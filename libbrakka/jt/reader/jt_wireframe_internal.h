@@ -24,6 +24,9 @@ bool IsLine(const std::vector<Math::Point3>& points, double tolerance, bool pole
 // A curve made by the import: marked JT-derived and, when made in the import part, kept with the
 // import's new wireframe and put in the named reference sets (made when the part has none).
 void FinishCurve(Importer& importer, tag_t curve, const RefsetNameSet& refsets, bool for_other_part);
+// Takes the wireframe entity out of the part's model reference set unless the reference sets the
+// file names for it (none: nothing to do) include that set.
+void KeepOutOfModelUnlessNamed(tag_t part, tag_t entity, const RefsetNameSet& refsets);
 
 // When an earlier import of the JT file left a curve of the same name, type and subtype in the
 // part (its JT reference entry), that curve takes over: it gets the new geometry where it differs

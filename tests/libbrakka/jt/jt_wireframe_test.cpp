@@ -10,6 +10,7 @@
 #include <kora/part_foreign.h>
 #include <kora/pman.h>
 #include <kora/refset.h>
+#include <kora/refset_names.h>
 #include <kora/rm.h>
 #include <kora/rm_jt_ids.h>
 #include <kora/rm_object_display.h>
@@ -240,6 +241,30 @@ TEST_F(JtWireframeTest, RecordReferenceSetsAreMadeWhenThePartLacksThem) {
   const tag_t wires = OCC_find_ref_set_by_name(part_, "WIRES");
   ASSERT_NE(wires, NULL_TAG);
   EXPECT_TRUE(OCC_ref_set_member(wires, curve));
+}
+
+// While a read has the host's default-model switch on, wireframe the file names reference sets for
+// goes into those sets alone; wireframe named for none stays in the model set the switch gives it.
+TEST_F(JtWireframeTest, WireframeForNamedSetsStaysOutOfTheModelSetOfARead) {
+  const tag_t model = OCC_create_ref_set(part_, "MODEL");
+  ASSERT_EQ(REFSET_ask_model(part_), model);
+  struct Switch {
+    bool was = REFSET_enable_default_model_refset(true);
+    ~Switch() { REFSET_enable_default_model_refset(was); }
+  } on;
+  struct Case {
+    const char* refset;
+    bool in_model;
+  };
+  for (const Case& c : {Case{nullptr, true}, Case{"WIRES", false}, Case{"MODEL", true}}) {
+    SCOPED_TRACE(c.refset != nullptr ? c.refset : "none");
+    JT2QV_wf_attrib_data_t record;
+    if (c.refset != nullptr) record.refsets.insert(UString(c.refset));
+    EXPECT_EQ(OCC_ref_set_member(model, Cubic(kArch, kIdentity, &record)), c.in_model);
+    importer_->ProcessPoints({{0.001, 0, 0}}, {}, kIdentity, record.refsets, {}, {}, 0);
+    const std::vector<tag_t> made = importer_->AskNewWireframe()->Members();
+    EXPECT_EQ(OCC_ref_set_member(model, made.back()), c.in_model);
+  }
 }
 
 TEST_F(JtWireframeTest, PointsTakeTheirOwnColoursOrTheCurrentOne) {
