@@ -193,12 +193,12 @@ void MASSPR_copy_properties(const MASSPR_props_s* from, MASSPR_props_s* to) {
 
 namespace {
 
-// The work coordinate system's origin in kernel lengths: acom keeps it in the work part's base
-// length unit (the measurement switch's unit when there is no work part).
+// The work coordinate system's origin in kernel lengths: acom keeps it in the base length unit of
+// the part that holds it (the measurement switch's unit when there is none).
 void WorkOriginInKernelUnits(double origin[3]) {
   namespace U = Kora::Part::Unit;
   const U::MeasureRef length(U::MEASURE_LENGTH);
-  const tag_t work = CONTEXT_ask_work_part();
+  const tag_t work = WCS_ask_part();
   WCS__load_frame_into_acom();
   for (int i = 0; i < 3; ++i) origin[i] = acom.real(ACOM_WORK_ORIGIN + i);
   if (work != NULL_TAG) {

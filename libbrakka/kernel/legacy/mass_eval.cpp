@@ -104,9 +104,10 @@ bool WorkPartInInches() {
 }
 
 // Moves the centre of gravity into the work coordinate system of acom and turns the tensor into its
-// axes. The work origin is held in the work part's own units.
+// axes. The work origin is held in the units of the part that holds it.
 void ToWorkFrame(double c_of_g[4], double moments[10]) {
-  const double to_metres = WorkPartInInches() ? kInch : kMillimetre;
+  const tag_t wcs_part = WCS_ask_part();
+  const double to_metres = wcs_part != NULL_TAG && PART_ask_units(wcs_part) == PART_UNITS_INCH ? kInch : kMillimetre;
   WCS__load_frame_into_acom();
   double shifted[3];
   for (int k = 0; k < 3; ++k) shifted[k] = c_of_g[k] - acom.real(ACOM_WORK_ORIGIN + k) * to_metres;

@@ -89,16 +89,21 @@ std::map<tag_t, std::string>& LastApplications() {
 }  // namespace
 
 namespace {
-// The part whose coordinate system the session's calls mean: the work part. Clearing needs none;
-// setting one does.
+// Clearing needs no part; setting a coordinate system does.
 tag_t WcsPart(bool setting, tag_t value) {
-  const tag_t part = CONTEXT_ask_work_part();
+  const tag_t part = WCS_ask_part();
   if (part == NULL_TAG && setting && value != NULL_TAG) {
     ERROR_raise(__FILE__, __LINE__, PART_ERR_NOT_A_PART, "No work part to hold work coordinate system %u", value);
   }
   return part;
 }
 }  // namespace
+
+// The displayed part is the root the user works in, also while a component of it is at work.
+tag_t WCS_ask_part() {
+  const tag_t displayed = CONTEXT_ask_display_part();
+  return displayed != NULL_TAG && PART_is_part(displayed) ? displayed : CONTEXT_ask_work_part();
+}
 
 tag_t WCS_ask_tag() { return WCS_ask_tag_of_part(WcsPart(false, NULL_TAG)); }
 void WCS_set_tag(tag_t wcs) {

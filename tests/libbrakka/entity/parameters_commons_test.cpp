@@ -145,10 +145,10 @@ TEST_F(Parameters, AcomRoundTripsItsBlockThroughThePart) {
   EXPECT_EQ(acom.real(117), 117.5);
   EXPECT_EQ(acom.real(185), 370.0);
   // The tags name the copies of the coordinate system and its matrix.
-  EXPECT_NE(WCS_ask_tag(), NULL_TAG);
-  EXPECT_NE(WCS_ask_tag(), wcs);
-  EXPECT_EQ(PART_ask_part_of_object(WCS_ask_tag()), copy);
-  EXPECT_EQ(PART_ask_part_of_object(WCS__ask_matrix_tag()), copy);
+  EXPECT_NE(WCS_ask_tag_of_part(copy), NULL_TAG);
+  EXPECT_NE(WCS_ask_tag_of_part(copy), wcs);
+  EXPECT_EQ(PART_ask_part_of_object(WCS_ask_tag_of_part(copy)), copy);
+  EXPECT_EQ(PART_ask_part_of_object(WCS__ask_matrix_tag_of_part(copy)), copy);
   // Each part keeps its own: loading the copy left the first part's as it was.
   EXPECT_EQ(WCS_ask_tag_of_part(part_), wcs);
   EXPECT_EQ(WCS__ask_matrix_tag_of_part(part_), matrix);

@@ -479,14 +479,21 @@ TEST_F(MassListTest, ResultsAreInTheWorkCoordinateSystem) {
   EXPECT_NEAR(results_[5], 0.01, 1e-12);
   EXPECT_NEAR(results_[12], v_ * (a_ * a_ + c_ * c_) / 12, 1e-15);
   EXPECT_NEAR(results_[13], v_ * (b_ * b_ + c_ * c_) / 12, 1e-15);
-  // The origin is in the work part's units: 100 inches along x in an inch work part, whatever the
-  // legacy unit switch says, and 100 millimetres in a millimetre one.
-  SetPartWcs(MakePart(PART_UNITS_INCH), origin, axes);
+  // The origin is in the units of the part that holds it: 100 inches along x in an inch part,
+  // whatever the legacy unit switch says, and 100 millimetres in a millimetre one, also while an
+  // inch part is at work in it.
+  const tag_t inch = MakePart(PART_UNITS_INCH);
+  SetPartWcs(inch, origin, axes);
+  CONTEXT_set_root_and_work_part_quiet(inch);
   Run(QXMASS_SOLID_KERNEL_MASS, 0.0);
   ASSERT_EQ(status_, 0);
   EXPECT_NEAR(results_[4], -(0.1 - 2.54), 1e-12);
-  CONTEXT_set_work_part_quiet(part_);
+  CONTEXT_set_root_and_work_part_quiet(part_);
   acom.word(ACOM_MEASUREMENT_SWITCH) = ACOM_MEASUREMENT_INCHES;
+  Run(QXMASS_SOLID_KERNEL_MASS, 0.0);
+  ASSERT_EQ(status_, 0);
+  EXPECT_NEAR(results_[4], 0.0, 1e-12);
+  CONTEXT_set_work_part_quiet(inch);
   Run(QXMASS_SOLID_KERNEL_MASS, 0.0);
   ASSERT_EQ(status_, 0);
   EXPECT_NEAR(results_[4], 0.0, 1e-12);

@@ -60,9 +60,12 @@ TEST(LegacyMath, MatricesSwapsAndIntervals) {
   }
 }
 
-// Work coordinates are those of the work part's coordinate system, whatever the block held before.
-TEST(LegacyMath, WorkCoordinatesFollowTheWorkPartsCoordinateSystem) {
+// Work coordinates are those of the displayed part's coordinate system, whatever the block held
+// before.
+TEST(LegacyMath, WorkCoordinatesFollowTheDisplayedPartsCoordinateSystem) {
   LEGACY_commons_reset();
+  CONTEXT_set_display_part(NULL_TAG);
+  CONTEXT_set_work_part_quiet(NULL_TAG);
   const double v[3] = {1, 2, 3};
   const double point[3] = {11, 2, 3};
   double out[3];
@@ -74,21 +77,22 @@ TEST(LegacyMath, WorkCoordinatesFollowTheWorkPartsCoordinateSystem) {
   const tag_t plain = PART_create("legacy_math_plain", PART_UNITS_MM);
   const tag_t wcs = SetPartWcs(turned, origin, axes);
   acom.real(ACOM_WORK_ORIGIN) = -5.0;  // left by an earlier caller
-  CONTEXT_set_work_part_quiet(turned);
+  CONTEXT_set_root_and_work_part_quiet(turned);
   map11(v, out);
   EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{2, -1, 3}));
   map13(point, out);
   EXPECT_EQ(std::vector<double>(out, out + 3), (std::vector<double>{2, -1, 3}));
   EXPECT_EQ(acom.real(ACOM_WORK_ORIGIN), 10.0);
-  // Another work part, or the coordinate system gone: the absolute frame again.
-  CONTEXT_set_work_part_quiet(plain);
+  // Another displayed part, or the coordinate system gone: the absolute frame again.
+  CONTEXT_set_root_and_work_part_quiet(plain);
   map13(point, out);
   EXPECT_EQ(std::vector<double>(out, out + 3), std::vector<double>(point, point + 3));
-  CONTEXT_set_work_part_quiet(turned);
+  CONTEXT_set_root_and_work_part_quiet(turned);
   OM_delete_object_of_tag(wcs);
   map13(point, out);
   EXPECT_EQ(std::vector<double>(out, out + 3), std::vector<double>(point, point + 3));
   CONTEXT_set_work_part_quiet(NULL_TAG);
+  CONTEXT_set_display_part(NULL_TAG);
   PART_close(plain);
   PART_close(turned);
   LEGACY_commons_reset();

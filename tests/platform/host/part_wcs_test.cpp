@@ -2,6 +2,7 @@
 // part is at work, undone and filed with it; and what a transfer into a new part does with it.
 #include <kora/context.h>
 #include <kora/legacy_commons.h>
+#include <kora/legacy_math.h>
 #include <kora/part_files.h>
 #include <kora/reference_entities.h>
 #include <kora/rm_entity_header.h>
@@ -37,15 +38,29 @@ class PartWcs : public RecordsFixture {
   }
 };
 
-TEST_F(PartWcs, EachPartKeepsItsOwnWhichTheSessionCallsMeanWhileItIsAtWork) {
+// The fixture displays part_; the session's calls mean its frame, and the work part's only while
+// nothing is displayed.
+TEST_F(PartWcs, EachPartKeepsItsOwnWhichTheSessionCallsMeanWhileItIsDisplayedOrAtWork) {
   const double origin[3] = {10, 0, 0};
   const tag_t first = SetPartWcs(part_, origin, kIdentity);
   const tag_t other = NewPart("wcs_other", PART_UNITS_MM);
-  EXPECT_EQ(WCS_ask_tag(), NULL_TAG) << "the new work part has none of its own yet";
   const tag_t second = SetPartWcs(other, origin, kTurned);
-  CONTEXT_set_work_part_quiet(part_);
+  ASSERT_EQ(CONTEXT_ask_work_part(), other);
+  const double point[3] = {10, 1, 0};
+  double mapped[3];
+  // Working in context: the displayed part's frame, whichever part is at work.
+  EXPECT_EQ(WCS_ask_part(), part_);
   EXPECT_EQ(WCS_ask_tag(), first);
   EXPECT_EQ(WCS__ask_matrix_tag(), RM_ask_entity_matrix(first));
+  map13(point, mapped);
+  EXPECT_EQ(std::vector<double>(mapped, mapped + 3), (std::vector<double>{0, 1, 0}));
+  // Nothing displayed: the work part's.
+  CONTEXT_set_display_part(NULL_TAG);
+  EXPECT_EQ(WCS_ask_tag(), second);
+  map13(point, mapped);
+  EXPECT_EQ(std::vector<double>(mapped, mapped + 3), (std::vector<double>{1, 0, 0}));
+  CONTEXT_set_work_part_quiet(part_);
+  EXPECT_EQ(WCS_ask_tag(), first);
   EXPECT_EQ(WCS_ask_tag_of_part(other), second);
 
   const int mark = UNDO_QK_set_mark(UNDO_QK_visible, "wcs");

@@ -151,10 +151,14 @@ extern OM::ClassIdentifier ES_base_parameterClassId;
 
 // ---- Host services the parameter objects use -----------------------------------------------------
 // The work coordinate system and its matrix (NULL_TAG when none). Each part has its own, kept and
-// filed with the part (undoable); these calls mean the work part's. Without a work part the
-// answers are NULL_TAG, clearing does nothing and setting a tag raises PART_ERR_NOT_A_PART.
+// filed with the part (undoable); these calls mean the displayed part's (CONTEXT_ask_display_part),
+// also while a component of it is at work, and the work part's when no part is displayed. Without
+// either the answers are NULL_TAG, clearing does nothing and setting a tag raises
+// PART_ERR_NOT_A_PART.
 tag_t WCS_ask_tag();
 void WCS_set_tag(tag_t wcs);
+// The part those calls mean (NULL_TAG when none), whose units acom's work origin is in.
+tag_t WCS_ask_part();
 tag_t WCS__ask_matrix_tag();
 void WCS__set_matrix_tag(tag_t matrix);
 // Copies the session's work coordinate system into acom's work axes and origin (the identity and
