@@ -1150,11 +1150,15 @@ std::vector<tag_t> OCC_cycle_ents_in_part_occ(tag_t part_occ, int type) {
       if (ref_set == NULL_TAG) return {};  // a reference set the part lacks shows nothing
     }
   }
-  // Bodies an override of the assembly replaced or consumed are no longer the component's to show.
+  // Bodies an override of the assembly replaced or consumed are no longer the component's to show,
+  // and neither are their faces and edges.
   const std::set<tag_t> overridden = PROM_ask_bodies_taken_out_by_overrides(part_occ);
   std::vector<tag_t> prototypes;
   for (Kora::OM::Object* o : OM_ask_objects_of_part(p->part)) {
     if (!RM_is_entity(o->askTag()) || overridden.count(o->askTag()) != 0) continue;
+    if (!overridden.empty() && overridden.count(static_cast<const Kora::RM_entity*>(o)->ask_body_of_element()) != 0) {
+      continue;
+    }
     // The part's attribute and part references carry the part's records: a component shows none.
     const int entity_type = RM_ask_entity_type(o->askTag());
     if (type >= 0 ? entity_type != type : entity_type == RM_part_attribute_type) continue;

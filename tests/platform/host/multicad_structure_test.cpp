@@ -26,6 +26,28 @@
 namespace records_test {
 namespace {
 
+// "Kora::MulticadTestElement": an entity that is an element of a body, as a face or an edge is.
+class MulticadTestElement : public Kora::RM_entity {
+ public:
+  MulticadTestElement(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::RM_entity(class_id, argument) {}
+  tag_t ask_body_of_element() const override { return body; }
+  tag_t body = NULL_TAG;
+};
+Kora::OM::ClassIdentifier MulticadTestElementClassId = 0;
+
+Kora::OM::ClassRegistration ElementRegistration() {
+  Kora::OM::ClassRegistration r;
+  r.name = "Kora::MulticadTestElement";
+  r.class_id = &MulticadTestElementClassId;
+  r.class_number = 1;
+  r.superclass = "Kora::RM_entity";
+  r.schema_module = "MulticadTest";
+  r.create = Kora::OM::Object::CustomConstructObjectFunction<MulticadTestElement>;
+  r.size = [] { return sizeof(MulticadTestElement); };
+  return r;
+}
+Kora::OM::ClassRegistrant g_element_registrant(ElementRegistration());
+
 class MulticadStructureTest : public RecordsFixture {
  protected:
   void SetUp() override {
@@ -47,6 +69,12 @@ class MulticadStructureTest : public RecordsFixture {
     OCC__reset_pdi_comp_handles();
     PROM__reset_override_promotions();
     RecordsFixture::TearDown();
+  }
+  // An element of the body in the body's part.
+  static tag_t NewElement(tag_t body) {
+    auto* element = static_cast<MulticadTestElement*>(OM_create_object(MulticadTestElementClassId));
+    element->body = body;
+    return RM_init_entity(element, PART_ask_part_of_object(body));
   }
   tag_t LeafOcc() {
     const tag_t mid = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(top_)).at(0);
@@ -209,12 +237,16 @@ TEST_F(MulticadStructureTest, OverridePromotionsReplaceOrConsumeBodyOccurrencesO
   EXPECT_EQ(PROM_ask_top_prom_of_solid_in_assy(body, LeafOcc()), NULL_TAG);
 }
 
-// What a component shows in the assembly loses the bodies overrides replaced or consumed there;
-// the same part seen from another assembly keeps them.
+// What a component shows in the assembly loses the bodies overrides replaced or consumed there,
+// with their elements; the same part seen from another assembly keeps them.
 TEST_F(MulticadStructureTest, OverriddenBodiesAreNoLongerShownByTheirComponentInTheContext) {
   const tag_t replaced = NewEntity(leaf_);
   const tag_t consumed = NewEntity(leaf_);
   const tag_t kept = NewEntity(leaf_);
+  const tag_t replaced_face = NewElement(replaced);
+  const tag_t consumed_edge = NewElement(consumed);
+  const tag_t kept_face = NewElement(kept);
+  const std::set<tag_t> all{replaced, consumed, kept, replaced_face, consumed_edge, kept_face};
   const auto shown = [](tag_t part_occ) {
     std::set<tag_t> prototypes;
     for (tag_t occurrence : OCC_cycle_ents_in_part_occ(part_occ, -1)) {
@@ -223,18 +255,18 @@ TEST_F(MulticadStructureTest, OverriddenBodiesAreNoLongerShownByTheirComponentIn
     return prototypes;
   };
   const tag_t leaf_in_mid = OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(mid_)).at(0);
-  ASSERT_EQ(shown(LeafOcc()), (std::set<tag_t>{replaced, consumed, kept}));
+  ASSERT_EQ(shown(LeafOcc()), all);
 
   const tag_t result = NewEntity(top_);
   ASSERT_EQ(PROM_create_override_promotion(OCC_establish_occ_setting_vis(LeafOcc(), replaced), result), 0);
   CONTEXT_set_work_part(top_);
   ASSERT_EQ(PROM_create_override_promotion(OCC_establish_occ_setting_vis(LeafOcc(), consumed), NULL_TAG), 0);
-  EXPECT_EQ(shown(LeafOcc()), std::set<tag_t>{kept});
-  EXPECT_EQ(shown(leaf_in_mid), (std::set<tag_t>{replaced, consumed, kept}));
+  EXPECT_EQ(shown(LeafOcc()), (std::set<tag_t>{kept, kept_face}));
+  EXPECT_EQ(shown(leaf_in_mid), all);
 
-  // A result that goes gives its body back to the component.
+  // A result that goes gives its body back to the component, and the body's elements with it.
   OM_delete_object_of_tag(result);
-  EXPECT_EQ(shown(LeafOcc()), (std::set<tag_t>{replaced, kept}));
+  EXPECT_EQ(shown(LeafOcc()), (std::set<tag_t>{replaced, replaced_face, kept, kept_face}));
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ int PROM_create_override_promotion(tag_t source, tag_t result);
 std::vector<PROM_override_promotion_s> PROM_ask_override_promotions(tag_t context_part);
 // The bodies of the part occurrence's part that override promotions took out of the part
 // occurrence: those a live result stands for and those consumed. What a component shows
-// (OCC_cycle_ents_in_part_occ) leaves them out; the same part seen through another part occurrence
-// still shows them.
+// (OCC_cycle_ents_in_part_occ) leaves them and their faces and edges out; the same part seen
+// through another part occurrence still shows them.
 std::set<tag_t> PROM_ask_bodies_taken_out_by_overrides(tag_t part_occ);
 // The top-most promotion of the body in the assembly of the part occurrence's tree (a promotion of
 // the body, or of a promotion of it, that lies in the tree's root part); NULL_TAG when none.
