@@ -31,7 +31,9 @@ constexpr int TRANSFORM_SKETCH = 12;            // a sketch, or a curve or point
 // place once) and collects the lines in a new group, handed back in `group`; trace 2 draws none.
 // For a copy, results holds the copies of the ordinary objects in input order from position 0,
 // then those of the weld symbols and other objects copied one at a time (0 for an object the
-// transform left out); a move leaves results alone. A move of an occurrence (11) or of a sketch
+// transform left out, and for a group none of whose members was copied: it gets no empty copy).
+// A group's copy holds the copies of its members, nested groups included, in whatever order the
+// groups were given; a move leaves results alone. A move of an occurrence (11) or of a sketch
 // or a point or curve of one (12) is refused before anything changes, unless the move-object
 // options say to go on without asking. Runs under the undo mark "Transform Objects": a host error
 // during the transform undoes to it and is turned into a status (5 to 11) or, for a code without

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "transform/transform_internal.h"
@@ -175,18 +176,40 @@ tag_t TransformOne(tag_t object, const double m[12], bool similar, const double 
   return NULL_TAG;
 }
 
-// The copy of a group: a new group in the same part holding the copies of its members, so that a
-// caller finds the copies by the group's copy. A member without a copy (one the pass left out) is
-// not in it.
-tag_t CopyGroup(tag_t group) {
-  std::vector<tag_t> members;
-  GROUP_ask_members(group, false, members);
-  const tag_t copy = ES_create_group(OM_ask_owning_part(OM_ask_object_of_tag(group)));
-  for (const tag_t member : members) {
-    if (const tag_t member_copy = xform_lookup_copy(member); member_copy != NULL_TAG) es1501(&copy, &member_copy);
+// The copies of the groups of a copy pass. A group's copy is a new group in the same part holding
+// the copies of its members, so that a caller finds the copies by the group's copy. The copy of a
+// nested group is made before the copy of a group holding it, whatever order the list gave them
+// in, and once however many groups share it; a group that holds itself through others is not
+// waited for. A member without a copy (one the pass left out) is not in it, and a group whose
+// members were all left out gets no copy: an empty group would be left in the part for nothing.
+class GroupCopier {
+ public:
+  explicit GroupCopier(const std::vector<tag_t>& groups) : order_(groups), groups_(groups.begin(), groups.end()) {}
+  void CopyAll() {
+    for (const tag_t group : order_) Copy(group);
   }
-  return copy;
-}
+
+ private:
+  tag_t Copy(tag_t group) {
+    if (!reached_.insert(group).second) return xform_lookup_copy(group);
+    std::vector<tag_t> members;
+    GROUP_ask_members(group, false, members);
+    std::vector<tag_t> member_copies;
+    for (const tag_t member : members) {
+      const tag_t member_copy = groups_.count(member) != 0 ? Copy(member) : xform_lookup_copy(member);
+      if (member_copy != NULL_TAG) member_copies.push_back(member_copy);
+    }
+    if (!members.empty() && member_copies.empty()) return NULL_TAG;
+    const tag_t copy = ES_create_group(OM_ask_owning_part(OM_ask_object_of_tag(group)));
+    for (const tag_t member_copy : member_copies) es1501(&copy, &member_copy);
+    xform_add_copy(group, copy);
+    return copy;
+  }
+
+  const std::vector<tag_t>& order_;
+  std::set<tag_t> groups_;
+  std::set<tag_t> reached_;
+};
 
 }  // namespace
 
@@ -228,9 +251,9 @@ int s8300(const int pass[6], const double record[19], const int* /*list_mode*/, 
       continue;
     }
     const int type = RM_ask_entity_type(object);
-    // Groups and part occurrences move with their members, which the list holds before them. A
-    // copy of a group is made once its members' copies are; a part occurrence is placed by its
-    // assembly and has no copy here.
+    // Groups and part occurrences move with their members, which the list holds before them. The
+    // copies of groups are made once all their members' copies are; a part occurrence is placed
+    // by its assembly and has no copy here.
     if (type == kGroupType) {
       if (!move) groups.push_back(object);
       continue;
@@ -248,10 +271,7 @@ int s8300(const int pass[6], const double record[19], const int* /*list_mode*/, 
     if (on_layer != 0) ES_set_layer(moved, on_layer);
     if (!move) xform_add_copy(object, moved);
   }
-  // A group nested in another follows it in the list: copies are made innermost first.
-  for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
-    xform_add_copy(*group, CopyGroup(*group));
-  }
+  GroupCopier(groups).CopyAll();
   *status = result;
   return result;
 }

@@ -48,6 +48,18 @@ void ExpectNear(const double* got, const P3& want) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << "coordinate " << k;
 }
 
+int CountOf(tag_t part, int type) {
+  int n = 0;
+  for (tag_t e = RM_cycle_entities_by_type(part, type); e != NULL_TAG; e = RM_next_entity_of_type(e)) ++n;
+  return n;
+}
+
+std::vector<tag_t> MembersOf(tag_t group) {
+  std::vector<tag_t> members;
+  GROUP_ask_members(group, false, members);
+  return members;
+}
+
 class TransformEntitiesTest : public records_test::RecordsFixture {
  protected:
   void SetUp() override {
@@ -308,6 +320,54 @@ TEST_F(TransformEntitiesTest, ACopiedGroupIsAGroupOfItsMembersCopies) {
   std::vector<tag_t> originals;
   GROUP_ask_members(outer, false, originals);
   EXPECT_EQ(originals, (std::vector<tag_t>{a, inner})) << "the group copied keeps its members";
+
+  // Given before the group holding it, the nested group is still copied first: the outer copy
+  // holds the inner one, which is the copy handed back for the inner group.
+  ASSERT_EQ(Transform(kTurnAndShift, {inner, outer}, TRANSFORM_COPY, &results), TRANSFORM_OK);
+  ASSERT_NE(results[0], NULL_TAG);
+  const std::vector<tag_t> outer_copy = MembersOf(results[1]);
+  ASSERT_EQ(outer_copy.size(), 2u);
+  EXPECT_EQ(RM_ask_entity_type(outer_copy[0]), CURVE_TYPE_LINE);
+  EXPECT_EQ(outer_copy[1], results[0]);
+  ASSERT_EQ(MembersOf(results[0]).size(), 1u);
+  EXPECT_NE(MembersOf(results[0])[0], b);
+}
+
+// A group that two others hold is copied once, and both copies hold that one copy. A group whose
+// members were all left out of the pass has no copy: its results entry is 0 and no empty group is
+// left in the part, while a group holding it besides other members is copied without it.
+TEST_F(TransformEntitiesTest, SharedAndEmptiedGroupsAreCopiedOnceOrNotAtAll) {
+  const tag_t a = Line({0, 0, 0}, {1, 0, 0});
+  const tag_t b = Line({0, 1, 0}, {1, 1, 0});
+  const tag_t shared = GROUP_create(1, &b);
+  const tag_t left_members[] = {shared};
+  const tag_t right_members[] = {a, shared};
+  const tag_t left = GROUP_create(1, left_members);
+  const tag_t right = GROUP_create(2, right_members);
+  const tag_t untransformable = NewEntity(part_);
+  const tag_t emptied = GROUP_create(1, &untransformable);
+  const tag_t holding_members[] = {a, emptied};
+  const tag_t holding = GROUP_create(2, holding_members);
+  const int groups_before = CountOf(part_, GROUP_ENTITY_TYPE);
+
+  std::vector<tag_t> results;
+  ASSERT_EQ(Transform(kTurnAndShift, {left, right}, TRANSFORM_COPY, &results), TRANSFORM_OK);
+  const std::vector<tag_t> left_copy = MembersOf(results[0]), right_copy = MembersOf(results[1]);
+  ASSERT_EQ(left_copy.size(), 1u);
+  ASSERT_EQ(right_copy.size(), 2u);
+  EXPECT_EQ(right_copy[1], left_copy[0]) << "one copy of the shared group";
+  EXPECT_NE(left_copy[0], shared);
+  EXPECT_EQ(CountOf(part_, GROUP_ENTITY_TYPE), groups_before + 3);
+
+  ASSERT_EQ(Transform(kTurnAndShift, {emptied}, TRANSFORM_COPY, &results), TRANSFORM_OK);
+  EXPECT_EQ(results[0], NULL_TAG);
+  EXPECT_EQ(CountOf(part_, GROUP_ENTITY_TYPE), groups_before + 3) << "no empty copy";
+
+  ASSERT_EQ(Transform(kTurnAndShift, {holding}, TRANSFORM_COPY, &results), TRANSFORM_OK);
+  const std::vector<tag_t> holding_copy = MembersOf(results[0]);
+  ASSERT_EQ(holding_copy.size(), 1u);
+  EXPECT_EQ(RM_ask_entity_type(holding_copy[0]), CURVE_TYPE_LINE);
+  EXPECT_EQ(CountOf(part_, GROUP_ENTITY_TYPE), groups_before + 4);
 }
 
 // The batches of one call draw into one trace group, which the caller gets.
@@ -488,12 +548,6 @@ Kora::OM::ClassRegistration ProbeRegistration() {
 }
 Kora::OM::ClassRegistrant g_probe_registrant(ProbeRegistration());
 
-int LinesOf(tag_t part) {
-  int n = 0;
-  for (tag_t l = RM_cycle_entities_by_type(part, CURVE_TYPE_LINE); l != NULL_TAG; l = RM_next_entity_of_type(l)) ++n;
-  return n;
-}
-
 class TransformHostErrorsTest : public TransformEntitiesTest {
  protected:
   void SetUp() override {
@@ -541,7 +595,7 @@ TEST_F(TransformHostErrorsTest, AFailureInALaterBatchLeavesNoTagsOfTheUndoneCopi
   ASSERT_TRUE(ANNOT_is_annotation(special));
   const double nowhere[3] = {std::nan(""), 0, 0};
   OM_set_reals(OM_ask_object_of_tag(special), Kora::LocatedEntity::valuesAttId, 0, 3, nowhere);
-  const int lines_before = LinesOf(part_);
+  const int lines_before = CountOf(part_, CURVE_TYPE_LINE);
   const tag_t tags[] = {special, line};
   tag_t results[] = {77, 77};
   tag_t group = 78;
@@ -553,7 +607,7 @@ TEST_F(TransformHostErrorsTest, AFailureInALaterBatchLeavesNoTagsOfTheUndoneCopi
   EXPECT_EQ(results[0], NULL_TAG);
   EXPECT_EQ(results[1], NULL_TAG);
   EXPECT_EQ(group, NULL_TAG);
-  EXPECT_EQ(LinesOf(part_), lines_before)
+  EXPECT_EQ(CountOf(part_, CURVE_TYPE_LINE), lines_before)
       << "the line's copy and its trace lines are undone";
 }
 
