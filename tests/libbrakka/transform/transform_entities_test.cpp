@@ -26,6 +26,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 
 #include "support/records_fixture.h"
 
@@ -509,12 +511,18 @@ TEST_F(TransformEntitiesTest, GoingOnWithoutAskingPassesTheMoveChecksAndRunsNoUp
 
 // An entity that the host's update runs during the transform: it raises the code it is given, or
 // files the tag it is given in the transform's work file "DELFIL", noting the channel it found.
+// What is filed there is logged for deletion after the loop, when `on_logged` runs for the probe.
 class UpdateProbe : public Kora::RM_entity {
  public:
   UpdateProbe(Kora::OM::ClassIdentifier class_id, void* argument) : Kora::RM_entity(class_id, argument) {}
   static inline int raise = 0;
   static inline tag_t to_file = NULL_TAG;
   static inline int unit_seen = 0, filed_count_seen = -1;
+  static inline std::function<void()> on_logged;
+  bool on_logged_to_delete() override {
+    if (on_logged) on_logged();
+    return true;
+  }
   int update() override {
     if (raise != 0) ERROR_raise(__FILE__, __LINE__, raise, "The transform cannot go on");
     unit_seen = trncom.w(289);
@@ -531,6 +539,7 @@ class UpdateProbe : public Kora::RM_entity {
     to_file = NULL_TAG;
     unit_seen = 0;
     filed_count_seen = -1;
+    on_logged = nullptr;
   }
 };
 Kora::OM::ClassIdentifier g_probe_class = 0;
@@ -582,6 +591,51 @@ TEST_F(TransformHostErrorsTest, MappedHostErrorsBecomeStatusesAfterTheRollback) 
     EXPECT_EQ(results[0], NULL_TAG) << code << ": no copy is handed back";
     EXPECT_EQ(group, NULL_TAG) << code << ": no trace group is handed back";
     UPDATE_clear_logs();
+  }
+}
+
+// A failure after the loop, once the line was moved or copied and its trace lines drawn, takes the
+// part back to the mark: a mapped host error becomes its status.
+TEST_F(TransformHostErrorsTest, AFailureAfterTheLoopTakesThePartBackToTheMark) {
+  const tag_t line = Line({1, 1, 0}, {2, 1, 0});
+  const tag_t probe = Probe(kProbeType, 0);
+  struct Case {
+    const char* what;
+    int mode;
+  } cases[] = {
+      {"a move", TRANSFORM_MOVE},
+      {"a copy", TRANSFORM_COPY},
+  };
+  for (const Case& c : cases) {
+    const int lines_before = CountOf(part_, CURVE_TYPE_LINE);
+    bool changed = false;
+    // The stretch opens "DELFIL"; the probe files itself there in the update before the loop.
+    UpdateProbe::to_file = probe;
+    UpdateProbe::on_logged = [&] {
+      double s[3], e[3];
+      e0309(&line, s, e);
+      changed = c.mode == TRANSFORM_MOVE ? e[0] == 4.0 : CountOf(part_, CURVE_TYPE_LINE) > lines_before;
+      ERROR_raise(__FILE__, __LINE__, 670008, "The transform cannot go on");
+    };
+    UPDATE_log_entity_to_update(probe);
+    const tag_t tags[] = {line};
+    tag_t results[] = {77};
+    tag_t group = 78;
+    int status = -1;
+    transform_entities(kStretchX, tags, 1, c.mode, 0, TRANSFORM_TRACE, results, &group, &status);
+    EXPECT_TRUE(changed) << c.what << ": the failure came after the change";
+    EXPECT_EQ(status, 6) << c.what;
+    double s[3], e[3];
+    e0309(&line, s, e);
+    ExpectNear(e, {2, 1, 0});
+    EXPECT_EQ(CountOf(part_, CURVE_TYPE_LINE), lines_before) << c.what << ": no copy or trace line is left";
+    if (c.mode == TRANSFORM_COPY) {
+      EXPECT_EQ(results[0], NULL_TAG) << c.what;
+    }
+    EXPECT_EQ(group, NULL_TAG) << c.what;
+    EXPECT_EQ(UNDO_QK_ask_mark_count(), marks_) << c.what;
+    UPDATE_clear_logs();
+    UpdateProbe::Reset();
   }
 }
 
