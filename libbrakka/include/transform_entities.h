@@ -37,6 +37,7 @@ constexpr int TRANSFORM_SKETCH = 12;            // a sketch, or a curve or point
 // or a point or curve of one (12) is refused before anything changes, unless the move-object
 // options say to go on without asking. Runs under the undo mark "Transform Objects": a host error
 // during the transform undoes to it and is turned into a status (5 to 11) or, for a code without
-// one, passed on after the undo.
+// one, passed on after the undo; any other failure during the transform is passed on after the
+// undo as well.
 extern "C" BRAKKA_EXPORT void transform_entities(const double* matrix, const tag_t* tags, int count, int mode,
                                                  int layer, int trace, tag_t* results, tag_t* group, int* status);

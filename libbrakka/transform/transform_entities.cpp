@@ -291,8 +291,11 @@ void TransformUnderMark(const double* matrix, const tag_t* tags, int count, int 
   UNDO_QK_delete_mark(mark);
 }
 
-// After a rollback the copies and the trace group are undone: the caller is handed no tag of them.
-void ForgetUndoneResults(int count, int mode, int trace, tag_t* results, tag_t* group) {
+// Takes the part back to the mark and forgets the mark. The copies and the trace group are undone
+// with it: the caller is handed no tag of them.
+void RollBack(int mark, int count, int mode, int trace, tag_t* results, tag_t* group) {
+  UNDO_QK_undo_to_mark(mark);
+  UNDO_QK_delete_mark(mark);
   if (mode == TRANSFORM_COPY && results != nullptr) std::fill(results, results + std::max(count, 0), NULL_TAG);
   if (trace == TRANSFORM_TRACE && group != nullptr) *group = NULL_TAG;
 }
@@ -306,9 +309,7 @@ void transform_entities(const double* matrix, const tag_t* tags, int count, int 
   try {
     TransformUnderMark(matrix, tags, count, mode, layer, trace, results, group, status, mark);
   } catch (Kora::Error::Exception& error) {
-    UNDO_QK_undo_to_mark(mark);
-    UNDO_QK_delete_mark(mark);
-    ForgetUndoneResults(count, mode, trace, results, group);
+    RollBack(mark, count, mode, trace, results, group);
     for (const auto& [code, mapped] : kStatusOfError) {
       if (error.askCode() == code) {
         error.AddSourcePlace(kSourceName, kSourceLine, 0);
@@ -318,6 +319,11 @@ void transform_entities(const double* matrix, const tag_t* tags, int count, int 
       }
     }
     error.AddSourcePlace(kSourceName, kSourceLine);
+    throw;
+  } catch (...) {
+    // A failure that is no host error, from an entity's update or a listener, leaves a transform
+    // half done just the same: the part goes back to the mark before the failure goes on.
+    RollBack(mark, count, mode, trace, results, group);
     throw;
   }
 }

@@ -595,16 +595,20 @@ TEST_F(TransformHostErrorsTest, MappedHostErrorsBecomeStatusesAfterTheRollback) 
 }
 
 // A failure after the loop, once the line was moved or copied and its trace lines drawn, takes the
-// part back to the mark: a mapped host error becomes its status.
+// part back to the mark whatever it is: a mapped host error becomes its status, a failure that is
+// no host error reaches the caller.
 TEST_F(TransformHostErrorsTest, AFailureAfterTheLoopTakesThePartBackToTheMark) {
   const tag_t line = Line({1, 1, 0}, {2, 1, 0});
   const tag_t probe = Probe(kProbeType, 0);
   struct Case {
     const char* what;
     int mode;
+    bool host_error;
   } cases[] = {
-      {"a move", TRANSFORM_MOVE},
-      {"a copy", TRANSFORM_COPY},
+      {"a move, host error 670008", TRANSFORM_MOVE, true},
+      {"a copy, host error 670008", TRANSFORM_COPY, true},
+      {"a move, no host error", TRANSFORM_MOVE, false},
+      {"a copy, no host error", TRANSFORM_COPY, false},
   };
   for (const Case& c : cases) {
     const int lines_before = CountOf(part_, CURVE_TYPE_LINE);
@@ -615,16 +619,25 @@ TEST_F(TransformHostErrorsTest, AFailureAfterTheLoopTakesThePartBackToTheMark) {
       double s[3], e[3];
       e0309(&line, s, e);
       changed = c.mode == TRANSFORM_MOVE ? e[0] == 4.0 : CountOf(part_, CURVE_TYPE_LINE) > lines_before;
-      ERROR_raise(__FILE__, __LINE__, 670008, "The transform cannot go on");
+      if (c.host_error) ERROR_raise(__FILE__, __LINE__, 670008, "The transform cannot go on");
+      throw std::runtime_error("The listener failed");
     };
     UPDATE_log_entity_to_update(probe);
     const tag_t tags[] = {line};
     tag_t results[] = {77};
     tag_t group = 78;
     int status = -1;
-    transform_entities(kStretchX, tags, 1, c.mode, 0, TRANSFORM_TRACE, results, &group, &status);
+    bool passed_on = false;
+    try {
+      transform_entities(kStretchX, tags, 1, c.mode, 0, TRANSFORM_TRACE, results, &group, &status);
+    } catch (const std::runtime_error&) {
+      passed_on = true;
+    }
     EXPECT_TRUE(changed) << c.what << ": the failure came after the change";
-    EXPECT_EQ(status, 6) << c.what;
+    EXPECT_EQ(passed_on, !c.host_error) << c.what;
+    if (c.host_error) {
+      EXPECT_EQ(status, 6) << c.what;
+    }
     double s[3], e[3];
     e0309(&line, s, e);
     ExpectNear(e, {2, 1, 0});
