@@ -28,6 +28,7 @@
 #include <kora/syslog.h>
 #include <kora/undo.h>
 #include <lvtrans.h>
+#include <qkinterop_jt.h>
 #include <qkinterop_part_info.h>
 #include <qkinterop_requests.h>
 #include <qkinterop_session.h>
@@ -212,7 +213,24 @@ std::string DestinationOf(QKINTEROP_part_info* record, const char* ref_set, cons
   return JtFileIn(folder, leaf.str());
 }
 
-// Notes the JT files that lie beside the bookmark already, before any copy could replace one.
+// The place beside the bookmark where the part's own JT file of a reference set lies, whether the
+// file is there yet or not; "" when the bookmark's folder is not the part's JT folder.
+std::string OwnJtPlace(QKINTEROP_part_info* record, const char* ref_set, const char* folder) {
+  const char* file = PART_ask_filename_of_part(record->ask_part());
+  if (file == nullptr || *file == '\0') return "";
+  char* own_folder = nullptr;
+  char* own_leaf = nullptr;
+  QKINTEROP_ask_jt_dir_and_leaf(file, ref_set, &own_folder, &own_leaf);
+  const SmText part_folder(own_folder), native_leaf(own_leaf);
+  const SmText leaf(record->ask_jt_leaf(ref_set));
+  std::error_code error;
+  if (leaf.str() != native_leaf.str() || !std::filesystem::equivalent(part_folder.str(), folder, error)) return "";
+  return JtFileIn(folder, leaf.str());
+}
+
+// Notes the JT files that lie beside the bookmark already, before any copy could replace one. A
+// part's own JT place there is its own even while its entry names a translation of this session
+// or nothing yet: a part of the same file name from another folder must not take it.
 void NoteFilesBesideBookmark(QKINTEROP_part_info_map* map, RequestContext* request) {
   const QKINTEROP_part_info_map::Range range = map->GetRange();
   for (void* value : range.values) {
@@ -224,7 +242,10 @@ void NoteFilesBesideBookmark(QKINTEROP_part_info_map* map, RequestContext* reque
       const std::string destination = DestinationOf(record, names[i], request->folder, &spec);
       if (!destination.empty() && SameFile(destination, spec)) {
         request->beside_bookmark.emplace(destination, BesideBookmark{spec, record->ask_part()});
+        continue;
       }
+      const std::string own = OwnJtPlace(record, names[i], request->folder);
+      if (!own.empty()) request->beside_bookmark.emplace(own, BesideBookmark{own, record->ask_part()});
     }
     FreeNames(names, count);
   }

@@ -289,6 +289,44 @@ TEST_F(InteropRequestsTest, AModifiedPartsOwnJtFileBesideTheBookmarkIsReplacedBy
   QKINTEROP_delete_part_info_map(map);
 }
 
+TEST_F(InteropRequestsTest, APartsOwnJtPlaceBesideTheBookmarkIsNeverTakenByAnotherPartOfItsName) {
+  // The part lies beside the bookmark; a part of the same file name from another folder comes first
+  // in the map. Both were translated by an earlier request of the session.
+  struct Case {
+    const char* name;
+    bool own_file;  // whether the part has its JT file beside it before the request
+  } cases[] = {{"own file there", true}, {"no file there yet", false}};
+  const std::string folder = session_->establish_tmp_dir("QKPV", QKINTEROP_TMP_DIRECTORIES_KEY);
+  MakeTriangle(part_);  // one more body than the other part, so that the two translations differ
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = dir_ + "/" + std::to_string(&c - cases);
+    PART_set_filename_of_part(part_, (base + "/block.prt").c_str());
+    const std::string beside = base + "/block__None.jt";
+    Write(base + "/x/keep", "");
+    if (c.own_file) Write(beside, "own");
+    const tag_t other = PART_create(("other block " + std::to_string(&c - cases)).c_str(), PART_UNITS_MM);
+    PART_set_filename_of_part(other, (base + "/b/block.prt").c_str());
+    QKINTEROP_part_info_map* map = QKINTEROP_part_info_mapFactory::object(session_);
+    for (const tag_t part : {other, part_}) {
+      MakeTriangle(part);
+      QKINTEROP_part_info* record = QKINTEROP_part_infoFactory::object(map, part);
+      map->Insert(part, record);
+      record->add_ref_set("None", "block__None", nullptr, false, true);
+    }
+    QKINTEROP_interoperate_via_file(map, false, true, (base + "/x/view.bkm").c_str());
+    const std::string bookmark = base + "/view.bkm";
+    QKINTEROP_interoperate_via_file(map, false, false, bookmark.c_str());
+
+    const std::string translated = folder + "/block__None_" + std::to_string(part_) + ".jt";
+    EXPECT_EQ(SpecOf(map, part_, "None"), beside);
+    EXPECT_EQ(Read(beside), Read(translated)) << "the part's own place holds its own translation";
+    EXPECT_EQ(SpecOf(map, other, "None"), folder + "/block__None_" + std::to_string(other) + ".jt");
+    EXPECT_NE(Read(bookmark).find("jt=\"" + beside + "\""), std::string::npos) << Read(bookmark);
+    QKINTEROP_delete_part_info_map(map);
+  }
+}
+
 TEST_F(InteropRequestsTest, ModifiedPartsAreTranslatedIntoTheSessionsFolder) {
   MakeTriangle(part_);
   session_->note_modified_part(part_);
