@@ -472,7 +472,15 @@ TEST_F(InteropRequestsTest, RequestsWithoutASessionRaise) {
     MACH__checking_level = level;
     for (const auto& request : requests) {
       SCOPED_TRACE("level " + std::to_string(level) + ", request " + std::to_string(&request - requests));
-      EXPECT_EQ(ErrorCodeOf(request), level != 0 ? ERROR_CODE_ASSERTION : ERROR_CODE_INTERNAL);
+      try {
+        request();
+        ADD_FAILURE() << "the request went on";
+      } catch (const Kora::Error::Exception& e) {
+        EXPECT_EQ(e.askCode(), level != 0 ? ERROR_CODE_ASSERTION : ERROR_CODE_INTERNAL);
+        if (level != 0) {
+          EXPECT_EQ(e.askMessage(), "Assertion failed: qkinterop != 0");
+        }
+      }
     }
   }
   EXPECT_FALSE(std::filesystem::exists(file));
