@@ -424,6 +424,18 @@ TEST_F(TransformEntitiesTest, CopiesOfInheritedPmiGoToTheAnnotationModule) {
     EXPECT_FALSE(ANN_is_inherited_pmi(results[0]));
     EXPECT_EQ(ANN_is_inherited_pmi(results[1]), started) << (started ? "module started" : "no module");
   }
+  // The copy is handed over whether or not the caller asked for the copies.
+  const auto inherited_in_part = [&] {
+    int n = 0;
+    for (tag_t a = RM_cycle_entities_by_type(part_, ANNOT_ENTITY_TYPE); a != NULL_TAG; a = RM_next_entity_of_type(a)) {
+      n += ANN_is_inherited_pmi(a) ? 1 : 0;
+    }
+    return n;
+  };
+  const int inherited_before = inherited_in_part();
+  ASSERT_EQ(Transform(kTurnAndShift, {own, inherited}, TRANSFORM_COPY), TRANSFORM_OK);
+  EXPECT_EQ(inherited_in_part(), inherited_before + 1) << "no results array";
+
   // Results are not in input order: the weld symbol's copy comes last, and the note's copy, not
   // the weld's, is handed over.
   const tag_t weld = ANN_WELD_create_symbol(part_, origin);
