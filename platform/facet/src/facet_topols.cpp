@@ -112,10 +112,10 @@ using Kora::FACET::body;
 using Kora::FACET::BodyOf;
 
 tag_t FACET_create_body(tag_t source) {
-  RM_set_type_class_mapping(FACET_ENTITY_TYPE, 0, "Kora::FACET::body");
+  RM_set_type_class_mapping(FACET_ENTITY_TYPE, FACET_BODY_SUBTYPE, "Kora::FACET::body");
   auto* made = static_cast<body*>(OM_create_object(Kora::FACET::bodyClassId));
   const tag_t part = source != NULL_TAG ? OM_ask_owning_part(OM_ask_object_of_tag(source)) : NULL_TAG;
-  const tag_t tag = RM_init_entity_with_subtype(made, part, 0);
+  const tag_t tag = RM_init_entity_with_subtype(made, part, FACET_BODY_SUBTYPE);
   OM_set_tag(made, body::m_sourceAttId, source);
   return tag;
 }
@@ -219,9 +219,9 @@ void append_int(body* model, const OM::AttributeId& id, int value) {
 }  // namespace Kora::FACET
 
 tag_t FACET_create_model_with_bbox(tag_t part, const char* source_name, const double* bbox, int first, int second) {
-  RM_set_type_class_mapping(FACET_ENTITY_TYPE, 0, "Kora::FACET::body");
+  RM_set_type_class_mapping(FACET_ENTITY_TYPE, FACET_BODY_SUBTYPE, "Kora::FACET::body");
   auto* made = static_cast<body*>(OM_create_object(Kora::FACET::bodyClassId));
-  const tag_t tag = RM_init_entity_with_subtype(made, part, 0);
+  const tag_t tag = RM_init_entity_with_subtype(made, part, FACET_BODY_SUBTYPE);
   OM_set_text(made, body::m_sourceNameAttId, source_name ? source_name : "");
   if (bbox) OM_set_reals(made, body::m_bboxAttId, 0, 6, bbox);
   OM_set_int_elem(made, body::m_modelArgsAttId, 0, first);

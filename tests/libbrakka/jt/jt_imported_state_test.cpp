@@ -131,6 +131,7 @@ TEST_F(StateTest, SaveKeepsTheImportedStateAndDropsTheFileInformation) {
   // The facets the state counts are there too.
   const tag_t facets = RM_cycle_entities_by_type(reopened, FACET_ENTITY_TYPE);
   ASSERT_NE(facets, NULL_TAG);
+  EXPECT_EQ(RM_ask_entity_subtype(facets), 3);  // what callers that ask the subtype of a facet body look for
   EXPECT_EQ(FACET_ask_number_of_facets(facets), 1);
   EXPECT_TRUE(FACET_is_jt_derived_stand_alone(facets));
   EXPECT_TRUE(PART_is_entity_jt_derived(facets));

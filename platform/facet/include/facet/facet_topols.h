@@ -1,4 +1,4 @@
-// Faceted bodies of the host's facet library (Kora::FACET::body, entity type 139): a faceted
+// Faceted bodies of the host's facet library (Kora::FACET::body, entity type 139 subtype 3): a faceted
 // representation made for a solid body or face, which the library marks modified when the
 // display data of its source change, and the display word it carries.
 #pragma once
@@ -54,6 +54,7 @@ extern OM::ClassIdentifier bodyClassId;
 }  // namespace Kora::FACET
 
 constexpr int FACET_ENTITY_TYPE = 139;
+constexpr int FACET_BODY_SUBTYPE = 3;
 constexpr int FACET_ERR_NOT_FACETED_BODY = 905001;  // the tag names no faceted body
 
 // A faceted body of the source entity (NULL_TAG: a standalone one) in the source's part (the work
