@@ -223,8 +223,11 @@ std::string OwnJtPlace(QKINTEROP_part_info* record, const char* ref_set, const c
   QKINTEROP_ask_jt_dir_and_leaf(file, ref_set, &own_folder, &own_leaf);
   const SmText part_folder(own_folder), native_leaf(own_leaf);
   const SmText leaf(record->ask_jt_leaf(ref_set));
-  std::error_code error;
-  if (leaf.str() != native_leaf.str() || !std::filesystem::equivalent(part_folder.str(), folder, error)) return "";
+  // A folder named as "" is the working folder.
+  const auto folder_of = [](const std::string& name) { return name.empty() ? std::string(".") : name; };
+  if (leaf.str() != native_leaf.str() || !SameFile(folder_of(part_folder.str()), folder_of(folder != nullptr ? folder : ""))) {
+    return "";
+  }
   return JtFileIn(folder, leaf.str());
 }
 

@@ -295,7 +295,8 @@ TEST_F(InteropRequestsTest, APartsOwnJtPlaceBesideTheBookmarkIsNeverTakenByAnoth
   struct Case {
     const char* name;
     bool own_file;  // whether the part has its JT file beside it before the request
-  } cases[] = {{"own file there", true}, {"no file there yet", false}};
+    bool bare;      // the bookmark named without a folder, from the part's folder
+  } cases[] = {{"own file there", true, false}, {"no file there yet", false, false}, {"bookmark named bare", true, true}};
   const std::string folder = session_->establish_tmp_dir("QKPV", QKINTEROP_TMP_DIRECTORIES_KEY);
   MakeTriangle(part_);  // one more body than the other part, so that the two translations differ
   for (const Case& c : cases) {
@@ -316,13 +317,18 @@ TEST_F(InteropRequestsTest, APartsOwnJtPlaceBesideTheBookmarkIsNeverTakenByAnoth
     }
     QKINTEROP_interoperate_via_file(map, false, true, (base + "/x/view.bkm").c_str());
     const std::string bookmark = base + "/view.bkm";
-    QKINTEROP_interoperate_via_file(map, false, false, bookmark.c_str());
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    if (c.bare) std::filesystem::current_path(base);
+    QKINTEROP_interoperate_via_file(map, false, false, c.bare ? "view.bkm" : bookmark.c_str());
+    if (c.bare) std::filesystem::current_path(cwd);
 
     const std::string translated = folder + "/block__None_" + std::to_string(part_) + ".jt";
-    EXPECT_EQ(SpecOf(map, part_, "None"), beside);
     EXPECT_EQ(Read(beside), Read(translated)) << "the part's own place holds its own translation";
     EXPECT_EQ(SpecOf(map, other, "None"), folder + "/block__None_" + std::to_string(other) + ".jt");
-    EXPECT_NE(Read(bookmark).find("jt=\"" + beside + "\""), std::string::npos) << Read(bookmark);
+    if (!c.bare) {
+      EXPECT_EQ(SpecOf(map, part_, "None"), beside);
+      EXPECT_NE(Read(bookmark).find("jt=\"" + beside + "\""), std::string::npos) << Read(bookmark);
+    }
     QKINTEROP_delete_part_info_map(map);
   }
 }
