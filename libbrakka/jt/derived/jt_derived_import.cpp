@@ -671,7 +671,9 @@ int PART_jt_force_import_all(tag_t part, QF_PART_load_status_s* status, bool red
       Kora::Part::ForeignJt::MergeLoadStatus(*local, caller);
     }
   } restore{previous, &local, status};
-  const int result = PART_jt_import_all(part, &local, redraw);
+  // With no caller status there is no one to read a report, so the import is given none either:
+  // a report made only into the local status would be dropped here yet count as made.
+  const int result = PART_jt_import_all(part, status != nullptr ? &local : nullptr, redraw);
   // A body check the reader asks for is the caller's to run, no failure of the load.
   if (result != 0 && result != PART_JT_BODY_CHECK_REQUESTED) {
     const char* name = PART_ask_name(part);
@@ -679,7 +681,7 @@ int PART_jt_force_import_all(tag_t part, QF_PART_load_status_s* status, bool red
     // The import has reported its failure for the part already; one entry for it is enough.
     const bool reported =
         PART_count_load_status_warnings(&local, result) + PART_count_load_status_errors(&local, result) != 0;
-    if (!reported) PART_add_warning_to_load_status(&local, name != nullptr ? name : "", result);
+    if (status != nullptr && !reported) PART_add_warning_to_load_status(&local, name != nullptr ? name : "", result);
   }
   return result;
 }

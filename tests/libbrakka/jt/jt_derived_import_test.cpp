@@ -867,6 +867,7 @@ TEST_F(DerivedImportTest, AMissingJtFileIsReportedOnceAndRecordsNothing) {
   // An import without a load status has nowhere to report: the report waits for one that has.
   const int assertions = ERROR_ask_reported_assertions();
   EXPECT_EQ(PART_jt_import_all(part_, nullptr), 0);
+  EXPECT_EQ(PART_jt_force_import_all(part_, nullptr, false), 0);
   EXPECT_EQ(ERROR_ask_reported_assertions(), assertions);
   EXPECT_FALSE(Kora::Part::AskForeignData(part_)->IsMissingJtFileReported());
   EXPECT_EQ(PART_jt_import_all(part_, &status_), 0);
