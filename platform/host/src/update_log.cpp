@@ -50,9 +50,47 @@ int& UpdatesRun() {
   return runs;
 }
 
-void Log(std::vector<tag_t>& log, tag_t tag) {
+// The logs are part of the operation that filled them: an undo to a mark takes off what was logged
+// after it, so that an operation rolled back leaves nothing for the next update to update or delete.
+enum class LogKind { kUpdate, kToBeUpdated, kDelete, kCreated, kChanged };
+std::vector<tag_t>& LogOf(LogKind kind);
+void TakeOffUpdateLogs(tag_t tag);
+void TakeOffChanged(tag_t tag, bool was_logged, unsigned flags_before);
+
+struct LoggedEntry {
+  LogKind kind;
+  tag_t tag;
+  // The changed log only: whether the object was logged before, and the flags it had gathered.
+  bool was_logged;
+  unsigned flags_before;
+};
+
+void LogForUndo(LogKind kind, tag_t tag, bool was_logged = false, unsigned flags_before = 0) {
+  if (UNDO_QK_is_undoing()) return;
+  UNDO_set_handler(
+      [](void* record) {
+        const auto* entry = static_cast<LoggedEntry*>(record);
+        switch (entry->kind) {
+          case LogKind::kUpdate:
+            TakeOffUpdateLogs(entry->tag);
+            break;
+          case LogKind::kChanged:
+            TakeOffChanged(entry->tag, entry->was_logged, entry->flags_before);
+            break;
+          default:
+            std::erase(LogOf(entry->kind), entry->tag);
+            break;
+        }
+        delete entry;
+      },
+      [](void* record) { delete static_cast<LoggedEntry*>(record); },
+      new LoggedEntry{kind, tag, was_logged, flags_before});
+}
+
+void Log(std::vector<tag_t>& log, tag_t tag, LogKind kind) {
   if (tag == NULL_TAG || std::find(log.begin(), log.end(), tag) != log.end()) return;
   log.push_back(tag);
+  LogForUndo(kind, tag);
 }
 
 Kora::RM_entity* LiveEntity(tag_t tag) {
@@ -65,6 +103,7 @@ Kora::RM_entity* LiveEntity(tag_t tag) {
 void LogToDelete(tag_t tag) {
   if (tag == NULL_TAG || std::find(ToDelete().begin(), ToDelete().end(), tag) != ToDelete().end()) return;
   ToDelete().push_back(tag);
+  LogForUndo(LogKind::kDelete, tag);
   if (Kora::RM_entity* entity = LiveEntity(tag)) entity->on_logged_to_delete();
 }
 
@@ -99,6 +138,36 @@ std::vector<tag_t>& UpdateLogOf(tag_t entity) {
   return it != LocalContexts().end() ? it->second.to_update : ToUpdate();
 }
 
+std::vector<tag_t>& LogOf(LogKind kind) {
+  switch (kind) {
+    case LogKind::kToBeUpdated:
+      return ToBeUpdated();
+    case LogKind::kDelete:
+      return ToDelete();
+    case LogKind::kCreated:
+      return Created();
+    default:
+      return ToUpdate();
+  }
+}
+
+// An entity logged for update may wait in the operation's log or in its part's local context.
+void TakeOffUpdateLogs(tag_t tag) {
+  std::erase(ToUpdate(), tag);
+  for (auto& [part, context] : LocalContexts()) std::erase(context.to_update, tag);
+}
+
+void TakeOffChanged(tag_t tag, bool was_logged, unsigned flags_before) {
+  auto& changed = Changed();
+  const auto it = std::find_if(changed.begin(), changed.end(), [&](const auto& entry) { return entry.first == tag; });
+  if (it == changed.end()) return;
+  if (!was_logged) {
+    changed.erase(it);
+  } else {
+    it->second = flags_before;
+  }
+}
+
 bool IsInLocalContext(tag_t entity) {
   for (const auto& [part, context] : LocalContexts()) {
     if (std::find(context.to_update.begin(), context.to_update.end(), entity) != context.to_update.end()) return true;
@@ -107,8 +176,14 @@ bool IsInLocalContext(tag_t entity) {
 }
 }  // namespace
 
-void UPDATE_log_entity_to_update(tag_t entity) { Log(UpdateLogOf(entity), entity); }
-void UPDATE_log_entity_to_be_updated(tag_t entity) { Log(g_running ? ToBeUpdated() : UpdateLogOf(entity), entity); }
+void UPDATE_log_entity_to_update(tag_t entity) { Log(UpdateLogOf(entity), entity, LogKind::kUpdate); }
+void UPDATE_log_entity_to_be_updated(tag_t entity) {
+  if (g_running) {
+    Log(ToBeUpdated(), entity, LogKind::kToBeUpdated);
+  } else {
+    Log(UpdateLogOf(entity), entity, LogKind::kUpdate);
+  }
+}
 bool UPDATE_is_object_logged(tag_t entity) {
   return UPDATE_is_entity_logged(entity) || UPDATE_is_object_logged_to_be_updated(entity) ||
          (entity != NULL_TAG && IsInLocalContext(entity));
@@ -151,11 +226,14 @@ void UPDATE_log_object_changed(tag_t object, unsigned flags) {
   if (object == NULL_TAG) return;
   for (auto& entry : Changed()) {
     if (entry.first == object) {
+      // Flags gathered before are put back by an undo; new flags only need logging.
+      if ((entry.second | flags) != entry.second) LogForUndo(LogKind::kChanged, object, true, entry.second);
       entry.second |= flags;
       return;
     }
   }
   Changed().emplace_back(object, flags);
+  LogForUndo(LogKind::kChanged, object);
 }
 std::vector<std::pair<tag_t, unsigned>> UPDATE_ask_objects_changed() { return Changed(); }
 
@@ -168,7 +246,7 @@ bool UPDATE_take_object_changed(tag_t object, unsigned* flags) {
   return true;
 }
 std::vector<tag_t> UPDATE_ask_objects_to_delete() { return ToDelete(); }
-void UPDATE_log_entity_created(tag_t entity) { Log(Created(), entity); }
+void UPDATE_log_entity_created(tag_t entity) { Log(Created(), entity, LogKind::kCreated); }
 std::vector<tag_t> UPDATE_ask_entities_created() { return Created(); }
 
 namespace {

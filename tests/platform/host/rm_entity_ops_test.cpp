@@ -145,6 +145,39 @@ TEST_F(EntityServices, TheUpdateDeletesOnItsOwnWhatNoFeatureLeftBehindNeeds) {
   EXPECT_FALSE(UPDATE_is_hidden_update_running());
 }
 
+// An operation rolled back to its mark leaves nothing in the logs for the next update: what it
+// logged after the mark goes, what was logged before stays, and the next update deletes only that.
+TEST_F(EntityServices, AnUndoTakesOffTheLogsWhatWasLoggedAfterTheMark) {
+  const tag_t earlier = NewEntity(part_), later = NewEntity(part_), changed = NewEntity(part_);
+  UPDATE_log_object_to_delete(earlier);
+  UPDATE_log_object_changed(changed, 0x1);
+  const int mark = UNDO_QK_set_mark(UNDO_QK_invisible, "operation");
+  ASSERT_GT(mark, 0);
+  UPDATE_log_object_to_delete(earlier);
+  UPDATE_log_object_to_delete(later);
+  UPDATE_log_entity_to_update(later);
+  UPDATE_log_entity_created(later);
+  UPDATE_log_object_changed(changed, 0x40000);
+  UPDATE_log_object_changed(later, 0x2);
+  UPDATE_start_local_context(part_);
+  UPDATE_log_entity_to_update(changed);
+  ASSERT_TRUE(UPDATE_is_object_logged(changed));
+
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  UNDO_QK_delete_mark(mark);
+  EXPECT_EQ(UPDATE_ask_objects_to_delete(), std::vector<tag_t>{earlier});
+  EXPECT_TRUE(UPDATE_ask_entities_to_update().empty());
+  EXPECT_TRUE(UPDATE_ask_entities_created().empty());
+  EXPECT_FALSE(UPDATE_is_object_logged(changed)) << "nor in the part's local context";
+  EXPECT_EQ(UPDATE_end_local_context(part_), 0);
+  const std::vector<std::pair<tag_t, unsigned>> flags{{changed, 0x1u}};
+  EXPECT_EQ(UPDATE_ask_objects_changed(), flags);
+
+  UPDATE_do_update();
+  EXPECT_EQ(TAG_ask_pointer_of_tag(earlier), nullptr);
+  EXPECT_NE(TAG_ask_pointer_of_tag(later), nullptr);
+}
+
 TEST_F(EntityServices, ModifiedMarksArePerPartAndForgetDeletedEntities) {
   const tag_t a = NewEntity(part_);
   const tag_t b = NewEntity(part_);
