@@ -345,6 +345,8 @@ int Importer::Import(OM::Set* objects) {
   }
   if (m_readBrep) m_readFacets = PART_is_jt_derived(m_partTag) ? !AreFacetsImported() : true;
   if (!HasDataToImport()) return 0;
+  // Said and cleared here as well as by the read, which a failed partition pass never reaches.
+  EndPretendPartialLoad(m_partTag);
 
   // Smart lightweight solids are brought up to date by the update that ends the read, so a lock
   // left by the caller is lifted for the import, and only once there is something to import, so

@@ -61,6 +61,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <optional>
@@ -217,6 +218,19 @@ TEST_F(DerivedImportTest, ForcedImportReadsPreciseDataAndLeavesNoMarkOrOverride)
   // All there is was read: a second forced import finds nothing left.
   EXPECT_EQ(PART_jt_force_import_all(part_, &status_, false), 0);
   EXPECT_EQ(started, 1);
+}
+
+// The flag is cleared by the import itself, before its first read, so that an import whose file
+// cannot be read leaves no part counted as partially loaded.
+TEST_F(DerivedImportTest, AnImportOfAFileThatCannotBeReadStillEndsThePretendPartialLoad) {
+  const std::string unreadable = dir_ + "/unreadable.jt";
+  std::ofstream(unreadable) << "not a JT file\n";
+  MakeJtDerived(unreadable);
+  PART_set_include_jt_imported_state(part_);
+  SYSLOG_clear();
+  EXPECT_NE(FirstRead(unreadable), 0);
+  EXPECT_NE(SYSLOG_ask_contents().find("Part should not be pretend partially loaded at this stage"), std::string::npos);
+  EXPECT_FALSE(PART_include_jt_imported_state(part_));
 }
 
 TEST_F(DerivedImportTest, APartStandingOnItsJtFileCountsAsPartiallyLoadedUntilItsDataAreRead) {
