@@ -181,6 +181,11 @@ class Reader {
   }
 
   void Step(const Statement& s) {
+    // Attributes inside a batch are its node's: they go with the batch's bodies, not to the part.
+    if (s.word == "attribute" && (in_batch_ || skipping_batch_)) {
+      if (in_batch_) AttributeOf(s, &batch_descs_, &batch_values_);
+      return;
+    }
     if (s.word != "attribute") FlushAttributes();
     if (s.word == "attribute") {
       AttributeOf(s, &descs_, &values_);
@@ -228,12 +233,14 @@ class Reader {
     } else if (s.word == "brep_batch") {
       batch_ = s;
       batch_bodies_.clear();
+      batch_descs_.clear();
+      batch_values_.clear();
       in_batch_ = true;
     } else if (s.word == "brep" && in_batch_) {
       batch_bodies_.push_back(MakeColouredBody(s));
     } else if (s.word == "end" && in_batch_) {
       in_batch_ = false;
-      HandBatch(batch_, batch_bodies_);
+      HandBatch(batch_, batch_bodies_, batch_descs_, batch_values_);
     } else if (s.word == "end" && skipping_batch_) {
       skipping_batch_ = false;
     } else if (s.word == "brep" && !skipping_batch_ && BelowTopLevel(s)) {
@@ -292,7 +299,8 @@ class Reader {
     return body;
   }
 
-  void HandBatch(const Statement& spec, std::vector<int> bodies) {
+  void HandBatch(const Statement& spec, std::vector<int> bodies, const Kora::Attr::DescVector& descs = {},
+                 const Kora::Attr::AttrVector& values = {}) {
     if (!brep_open_) {
       brep_open_ = true;
       brep_seen_ = true;
@@ -318,7 +326,7 @@ class Reader {
     importer_->PreProcessBreps(name.c_str(), Option(spec, "override").c_str(), type, n, bodies.data());
     importer_->ProcessBreps(datastore.c_str(), 0, n, bodies.data(), false, transform_, has_node ? &node : nullptr,
                             HasWord(spec, "disjoined"), Wants(JT2QV_OPTION_INTEROP_FEATURES), type, Refsets(spec),
-                            HasWord(spec, "check"), {}, {});
+                            HasWord(spec, "check"), descs, values);
     importer_->PostProcessBreps(type);
   }
 
@@ -348,6 +356,8 @@ class Reader {
   std::vector<int> unread_precise_;
   Statement batch_;
   std::vector<int> batch_bodies_;
+  Kora::Attr::DescVector batch_descs_;
+  Kora::Attr::AttrVector batch_values_;
   std::vector<tag_t> facets_;
   bool in_batch_ = false;
   bool skipping_batch_ = false;

@@ -4,6 +4,7 @@
 #include <es_density.h>
 #include <es_solids.h>
 #include <facet/facet_topols.h>
+#include <kora/attr.h>
 #include <kora/bref.h>
 #include <kora/curve_entities.h>
 #include <kora/feature_sets.h>
@@ -168,6 +169,41 @@ TEST_F(JtGeometryTest, ModuleBatchesReachInteropFeaturesFeatureSetsAndTheirFacet
   }
   EXPECT_EQ(sets.size(), 1u);
   EXPECT_EQ(importer_->AskNewBodies()->Members().size(), 5u);
+  importer_->Cleanup();
+}
+
+// The node's "Name" names what a first read makes of its batch: each solid, its feature and the
+// feature set they share.
+TEST_F(JtGeometryTest, ABatchIsNamedAfterItsNode) {
+  FileThePart();
+  const std::string path = FileName("named.jt");
+  std::ofstream(path) << "JT2QV-TEST 1\n"
+                         "units mm\n"
+                         "brep_batch qy\n"
+                         "attribute string Name BRACKET\n"
+                         "brep qy block 0.01 0.01 0.01\n"
+                         "brep qy block 0.02 0.01 0.01\n"
+                         "end\n";
+  const JT2QV_module_interface* module = Module();
+  ASSERT_NE(module, nullptr);
+  JT2QV_import_options options;
+  options.flags = JT2QV_OPTION_PRECISE;
+  ASSERT_EQ(module->import(nullptr, path.c_str(), &options, importer_.get()), 0);
+
+  const std::vector<tag_t> solids = importer_->AskNewBodies()->Members();
+  ASSERT_EQ(solids.size(), 2u);
+  tag_t set = NULL_TAG;
+  for (tag_t solid : solids) {
+    EXPECT_STREQ(OM_ask_object_name(solid), "BRACKET");
+    const tag_t feature = BREF_ask_root_feature(BREF_ask_bref_of_eidbody(solid));
+    EXPECT_STREQ(OM_ask_object_name(feature), "BRACKET");
+    set = FSET_frec_ask_group_of_member(feature);
+  }
+  ASSERT_NE(set, NULL_TAG);
+  EXPECT_STREQ(FREC_ask_name(set), "BRACKET");
+  // The node's attributes are not the part's.
+  Kora::Attr::Attr value;
+  EXPECT_FALSE(Kora::Attr::GetUserAttribute(part_, Kora::Attr::Desc(Kora::UString("Name"), Kora::Attr::String), &value));
   importer_->Cleanup();
 }
 
