@@ -33,6 +33,18 @@ const JT2QV_module_interface* Module() {
       LDR_load_module("jt2qv", "JT2QV_init_module", JT2QV_INTERFACE_VERSION));
 }
 
+// Writes the statements as a test JT file at the path and reads it into the importer through the
+// reader module with the option flags; answers the module's status (-1 when it does not load).
+int ReadThroughModule(const std::string& path, const char* statements, uint32_t flags,
+                      Kora::Jt2qv::Importer* importer) {
+  std::ofstream(path) << "JT2QV-TEST 1\n" << statements;
+  const JT2QV_module_interface* module = Module();
+  if (module == nullptr) return -1;
+  JT2QV_import_options options;
+  options.flags = flags;
+  return module->import(nullptr, path.c_str(), &options, importer);
+}
+
 TEST_F(JtGeometryTest, ModuleReadOfEveryKindOfGeometryFillsThePart) {
   const std::string path = FileName("geometry.jt");
   std::ofstream(path) << "JT2QV-TEST 1\n"
@@ -176,19 +188,15 @@ TEST_F(JtGeometryTest, ModuleBatchesReachInteropFeaturesFeatureSetsAndTheirFacet
 // feature set they share.
 TEST_F(JtGeometryTest, ABatchIsNamedAfterItsNode) {
   FileThePart();
-  const std::string path = FileName("named.jt");
-  std::ofstream(path) << "JT2QV-TEST 1\n"
-                         "units mm\n"
-                         "brep_batch qy\n"
-                         "attribute string Name BRACKET\n"
-                         "brep qy block 0.01 0.01 0.01\n"
-                         "brep qy block 0.02 0.01 0.01\n"
-                         "end\n";
-  const JT2QV_module_interface* module = Module();
-  ASSERT_NE(module, nullptr);
-  JT2QV_import_options options;
-  options.flags = JT2QV_OPTION_PRECISE;
-  ASSERT_EQ(module->import(nullptr, path.c_str(), &options, importer_.get()), 0);
+  ASSERT_EQ(ReadThroughModule(FileName("named.jt"),
+                              "units mm\n"
+                              "brep_batch qy\n"
+                              "attribute string Name BRACKET\n"
+                              "brep qy block 0.01 0.01 0.01\n"
+                              "brep qy block 0.02 0.01 0.01\n"
+                              "end\n",
+                              JT2QV_OPTION_PRECISE, importer_.get()),
+            0);
 
   const std::vector<tag_t> solids = importer_->AskNewBodies()->Members();
   ASSERT_EQ(solids.size(), 2u);
