@@ -4,9 +4,7 @@
 #include <kora/bref.h>
 #include <kora/cm_modelling.h>
 #include <kora/curve_entities.h>
-#include <kora/error.h>
 #include <kora/feature_groups.h>
-#include <kora/feature_history.h>
 #include <kora/feature_outputs.h>
 #include <kora/feature_parms.h>
 #include <kora/features.h>
@@ -21,24 +19,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+
+#include "feature_group_records.h"
 
 namespace {
 
-std::map<tag_t, std::vector<tag_t>>& Groups() {
-  static std::map<tag_t, std::vector<tag_t>> groups;
-  return groups;
-}
+namespace Record = Kora::FeatureGroupRecord;
 
 bool IsLiveFeature(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr && FREC_is_frec(tag); }
-
-// The members of a live group. The entry of a group that is gone stays: an undo that brings the
-// group back brings back its tag, which no other object is ever given.
-const std::vector<tag_t>* MembersOf(tag_t group) {
-  auto it = Groups().find(group);
-  if (it == Groups().end() || !IsLiveFeature(group)) return nullptr;
-  return &it->second;
-}
 
 // An SM copy of the tags (null for none).
 void ToSmArray(const std::vector<tag_t>& tags, int* count, tag_t** array) {
@@ -57,44 +45,20 @@ bool ParmsAre(tag_t feature) {
 }  // namespace
 
 tag_t FSET_create_feature_group(tag_t part, const char* name, const std::vector<tag_t>& members) {
-  for (tag_t member : members) {
-    if (!IsLiveFeature(member) || PART_ask_part_of_object(member) != part) {
-      ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is no feature record of part %u", member, part);
-    }
-    if (FREC_ask_owner(member) != NULL_TAG) {
-      ERROR_raise(__FILE__, __LINE__, FREC_ERR_BAD_PARENT, "Feature %u belongs to a group already", member);
-    }
-  }
-  const tag_t group = FREC_create_feature(part, name);
-  FREC_history_facts_s facts;
-  facts.feature_proper = false;
-  FREC_set_history_facts(group, facts);
-  Groups()[group] = members;
-  return group;
+  return Record::Create(part, name, Record::Kind::Group, members, {});
 }
 
-bool FSET_is_feature_group(tag_t feature) { return MembersOf(feature) != nullptr; }
+bool FSET_is_feature_group(tag_t feature) { return Record::KindOf(feature) != Record::Kind::None; }
 
 tag_t* FSET_ask_group_members(tag_t group) {
-  std::vector<tag_t> live;
-  if (const std::vector<tag_t>* members = MembersOf(group)) {
-    for (tag_t member : *members) {
-      if (IsLiveFeature(member)) live.push_back(member);
-    }
-  }
-  auto* array = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (live.size() + 1)));
-  std::copy(live.begin(), live.end(), array);
-  array[live.size()] = NULL_TAG;
+  const std::vector<tag_t> members = Record::Members(group);
+  auto* array = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (members.size() + 1)));
+  std::copy(members.begin(), members.end(), array);
+  array[members.size()] = NULL_TAG;
   return array;
 }
 
-tag_t FREC_ask_owner(tag_t feature) {
-  if (feature == NULL_TAG) return NULL_TAG;
-  for (const auto& [group, members] : Groups()) {
-    if (IsLiveFeature(group) && std::find(members.begin(), members.end(), feature) != members.end()) return group;
-  }
-  return NULL_TAG;
-}
+tag_t FREC_ask_owner(tag_t feature) { return Record::OwnerOf(feature); }
 
 std::vector<tag_t> PARTNAV_children_features(tag_t feature) {
   std::vector<tag_t> found;
@@ -122,8 +86,8 @@ bool DATUM_is_frec_a_datum(tag_t feature) {
 bool FREC_ContainAnyBodyFeature(tag_t feature) {
   if (!IsLiveFeature(feature)) return false;
   // A group answers for its members, nested groups included (a feature has one owner: no cycles).
-  if (const std::vector<tag_t>* members = MembersOf(feature)) {
-    const std::vector<tag_t> held = *members;
+  if (FSET_is_feature_group(feature)) {
+    const std::vector<tag_t> held = Record::Members(feature);
     return std::any_of(held.begin(), held.end(), [](tag_t member) { return FREC_ContainAnyBodyFeature(member); });
   }
   for (tag_t object : FREC_ask_bodies(feature)) {

@@ -5,6 +5,7 @@
 #include <kora/feature_history.h>
 #include <kora/feature_outputs.h>
 #include <kora/feature_parms.h>
+#include <kora/feature_groups.h>
 #include <kora/features.h>
 #include <kora/om.h>
 #include <kora/sm.h>
@@ -92,7 +93,11 @@ void FREC_set_history_facts(tag_t feature, const FREC_history_facts_s& facts) {
 FREC_history_facts_s FREC_ask_history_facts(tag_t feature) {
   if (!FREC_is_frec(feature)) return {};
   auto it = S().facts.find(feature);
-  return it != S().facts.end() ? it->second : FREC_history_facts_s{};
+  FREC_history_facts_s facts = it != S().facts.end() ? it->second : FREC_history_facts_s{};
+  // A group's record is what makes it a group, and that is filed with the part: a group read back
+  // is still no feature proper.
+  if (FSET_is_feature_group(feature)) facts.feature_proper = false;
+  return facts;
 }
 
 bool FREC_is_browseable(tag_t feature) { return FREC_is_frec(feature) && FREC_ask_history_facts(feature).browseable; }

@@ -1,8 +1,7 @@
-// Feature records: their class and the assembly cut subclass, parents (dependencies), suppression
-// and the bodies and tool bodies they refer to.
+// Feature records: their class and the assembly cut subclass, parents (dependencies), suppression,
+// the bodies and tool bodies they refer to, and what a feature group record holds.
 #include <kora/bref.h>
 #include <kora/error.h>
-#include <kora/feature_groups.h>
 #include <kora/feature_references.h>
 #include <kora/feature_update.h>
 #include <kora/features.h>
@@ -11,12 +10,13 @@
 #include <kora/part_state.h>
 #include <kora/rm.h>
 #include <kora/selection_intent.h>
-#include <kora/sm.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
+#include "feature_group_records.h"
 #include "om_internal.h"
 
 namespace Kora {
@@ -33,22 +33,23 @@ constexpr const char* kUnparametrizedName = "BREP";
 class Feature : public FEATURE_RECORD {
  public:
   Feature(OM::ClassIdentifier class_id, void* argument) : FEATURE_RECORD(class_id, argument) {}
-  // A deleted body or parent leaves the feature's lists. An unparametrized feature stands for
-  // nothing but the bodies it holds: it goes with the last of them.
+  // A deleted body, parent or member leaves the feature's lists. An unparametrized feature stands
+  // for nothing but the bodies it holds, and a group for nothing but its members: each goes with
+  // the last of them.
   void on_reference_deleted(OM::Object* deleted, const OM::AttributeId& attribute,
                             OM_deleted_ref_action_t* action) override {
-    *action = IsLastBodyOfUnparametrized(deleted, attribute) ? OM_deleted_ref_delete_referencer
-                                                              : OM_deleted_ref_remove_element;
+    const bool last_body = IsUnparametrized() && IsLastOf(deleted, attribute, bodiesAttId);
+    *action = last_body || IsLastOf(deleted, attribute, membersAttId) ? OM_deleted_ref_delete_referencer
+                                                                      : OM_deleted_ref_remove_element;
   }
   // Closing the part of a body deletes nothing: the feature keeps its place either way.
   void ask_deleted_reference_action(OM::Object*, const OM::AttributeId&,
                                     OM_deleted_ref_action_t* action) const override {
     *action = OM_deleted_ref_remove_element;
   }
-  // A deleted feature takes its body references along, and a group it was the last member of.
+  // A deleted feature takes its body references along.
   void cascade_destroy() override {
     BREF_delete_brefs_of_feature(askTag());
-    DeleteGroupLeftEmpty();
     FEATURE_RECORD::cascade_destroy();
   }
   char* name = nullptr;
@@ -61,7 +62,14 @@ class Feature : public FEATURE_RECORD {
   // Where the feature stands in its part's feature order: 0 until it is moved, when the order is its
   // tag's (the order it was made in); a moved feature takes a key between its new neighbours'.
   double order = 0.0;
+  // A feature group's kind (FeatureGroupRecord::Kind; none for every other feature), its members,
+  // the members a set hides, and whether it stands for a part module.
+  int32_t group_kind = 0;
+  OM::TagVla members;
+  OM::TagVla hidden_members;
+  int32_t part_module = 0;
   static inline OM::AttributeId nameAttId, bodiesAttId, parentsAttId, suppressedAttId, numberAttId, orderAttId;
+  static inline OM::AttributeId groupKindAttId, membersAttId, hiddenMembersAttId, partModuleAttId;
 
   ~Feature() override { ForgetNumber(); }
 
@@ -79,8 +87,9 @@ class Feature : public FEATURE_RECORD {
 
  private:
   void ForgetNumber();
-  bool IsLastBodyOfUnparametrized(const OM::Object* deleted, const OM::AttributeId& attribute) const;
-  void DeleteGroupLeftEmpty();
+  bool IsUnparametrized() const { return name != nullptr && std::strcmp(name, kUnparametrizedName) == 0; }
+  // Whether the deleted object is all that is left in the feature's own attribute `list`.
+  bool IsLastOf(const OM::Object* deleted, const OM::AttributeId& attribute, const OM::AttributeId& list) const;
   // Where the numbers of the part's features count this one (outside the filed attributes, so an
   // object that undo or a file brings back is counted afresh).
   tag_t counted_part_ = NULL_TAG;
@@ -121,6 +130,14 @@ const OM::AttributeDescriptor kFeatureAttributes[] = {
      OM::AccessMember<&Feature::number>},
     {&FREC_featureClassId, &Feature::orderAttId, "order", nullptr, nullptr, 9, OM_ATT_REAL, OM_ELEMENTS_ONE, 0, 0,
      OM::AccessMember<&Feature::order>},
+    {&FREC_featureClassId, &Feature::groupKindAttId, "group_kind", nullptr, nullptr, 10, OM_ATT_INT, OM_ELEMENTS_ONE,
+     0, 0, OM::AccessMember<&Feature::group_kind>},
+    {&FREC_featureClassId, &Feature::membersAttId, "members", nullptr, nullptr, 11, OM_ATT_TAG, OM_ELEMENTS_VARIABLE,
+     0, 0, OM::AccessMember<&Feature::members>},
+    {&FREC_featureClassId, &Feature::hiddenMembersAttId, "hidden_members", nullptr, nullptr, 12, OM_ATT_TAG,
+     OM_ELEMENTS_VARIABLE, 0, 0, OM::AccessMember<&Feature::hidden_members>},
+    {&FREC_featureClassId, &Feature::partModuleAttId, "part_module", nullptr, nullptr, 13, OM_ATT_INT,
+     OM_ELEMENTS_ONE, 0, 0, OM::AccessMember<&Feature::part_module>},
 };
 const OM::AttributeDescriptor kCutAttributes[] = {
     {&ACUT_featureClassId, &CutFeature::toolsAttId, "tools", nullptr, nullptr, 1, OM_ATT_TAG, OM_ELEMENTS_VARIABLE, 0,
@@ -137,7 +154,7 @@ OM::ClassRegistration FeatureRegistration() {
   r.name = "Kora::FREC_feature";
   r.class_id = &FREC_featureClassId;
   r.class_number = 1000;
-  r.attribute_count = 9;
+  r.attribute_count = static_cast<int>(std::size(kFeatureAttributes));
   r.attributes = kFeatureAttributes;
   r.superclass = "Kora::RM_entity";
   r.schema_module = "Kora::FREC";
@@ -242,23 +259,13 @@ void Feature::SetNumber(tag_t part, int32_t value) {
 
 void Feature::ForgetNumber() { FeatureNumbers::Get().Forget(this); }
 
-bool Feature::IsLastBodyOfUnparametrized(const OM::Object* deleted, const OM::AttributeId& attribute) const {
-  if (!attribute.IsBound() || attribute.askNumber() != bodiesAttId.askNumber() ||
-      attribute.askClass() != FREC_featureClassId || name == nullptr || std::strcmp(name, kUnparametrizedName) != 0) {
+bool Feature::IsLastOf(const OM::Object* deleted, const OM::AttributeId& attribute,
+                       const OM::AttributeId& list) const {
+  if (!attribute.IsBound() || attribute.askNumber() != list.askNumber() || attribute.askClass() != FREC_featureClassId) {
     return false;
   }
-  const std::vector<tag_t> held = OM_ask_tags(this, bodiesAttId);
+  const std::vector<tag_t> held = OM_ask_tags(this, list);
   return held.size() == 1 && deleted != nullptr && held.front() == deleted->askTag();
-}
-
-void Feature::DeleteGroupLeftEmpty() {
-  const tag_t group = FREC_ask_owner(askTag());
-  if (group == NULL_TAG) return;
-  tag_t* members = FSET_ask_group_members(group);
-  bool others = false;
-  for (const tag_t* member = members; *member != NULL_TAG; ++member) others = others || *member != askTag();
-  SM_free(members);
-  if (!others) OM_delete_object_of_tag(group);
 }
 
 Feature* Need(tag_t tag) {
@@ -459,3 +466,91 @@ void IMPORT_body_set_body(tag_t feature, tag_t body) {
   OM_set_tags(f, Feature::bodiesAttId, 0, 1, &body);
   PART_note_object_modified(feature);
 }
+
+namespace Kora::FeatureGroupRecord {
+
+namespace {
+
+const Feature* GroupOf(tag_t tag) {
+  const Feature* f = Find(tag);
+  return f != nullptr && f->group_kind != static_cast<int32_t>(Kind::None) ? f : nullptr;
+}
+
+bool Holds(const Feature* group, const OM::AttributeId& list, tag_t feature) {
+  const std::vector<tag_t> held = OM_ask_tags(group, list);
+  return std::find(held.begin(), held.end(), feature) != held.end();
+}
+
+}  // namespace
+
+tag_t Create(tag_t part, const char* name, Kind kind, const std::vector<tag_t>& members,
+             const std::vector<tag_t>& hidden) {
+  for (tag_t member : members) {
+    if (Find(member) == nullptr || PART_ask_part_of_object(member) != part) {
+      ERROR_raise(__FILE__, __LINE__, FREC_ERR_NOT_FEATURE, "Tag %u is no feature record of part %u", member, part);
+    }
+    if (OwnerOf(member) != NULL_TAG) {
+      ERROR_raise(__FILE__, __LINE__, FREC_ERR_BAD_PARENT, "Feature %u belongs to a group already", member);
+    }
+  }
+  const tag_t group = FREC_create_feature(part, name);
+  Feature* f = Need(group);
+  OM_set_int(f, Feature::groupKindAttId, static_cast<int32_t>(kind));
+  if (!members.empty()) {
+    OM_set_tags(f, Feature::membersAttId, 0, static_cast<int>(members.size()), members.data());
+  }
+  if (!hidden.empty()) OM_set_tags(f, Feature::hiddenMembersAttId, 0, static_cast<int>(hidden.size()), hidden.data());
+  return group;
+}
+
+Kind KindOf(tag_t feature) {
+  const Feature* group = GroupOf(feature);
+  return group != nullptr ? static_cast<Kind>(group->group_kind) : Kind::None;
+}
+
+std::vector<tag_t> Members(tag_t group) {
+  const Feature* f = GroupOf(group);
+  return f != nullptr ? OM_ask_tags(f, Feature::membersAttId) : std::vector<tag_t>{};
+}
+
+std::vector<tag_t> Hidden(tag_t group) {
+  const Feature* f = GroupOf(group);
+  return f != nullptr ? OM_ask_tags(f, Feature::hiddenMembersAttId) : std::vector<tag_t>{};
+}
+
+// The group is found through the member's back references, so no list of groups is kept beside
+// the records.
+tag_t OwnerOf(tag_t feature) {
+  const Feature* member = feature != NULL_TAG ? Find(feature) : nullptr;
+  if (member == nullptr) return NULL_TAG;
+  for (OM::Object* holder : OM_ask_referencing_objects(member)) {
+    const Feature* group = GroupOf(holder->askTag());
+    if (group != nullptr && Holds(group, Feature::membersAttId, feature)) return holder->askTag();
+  }
+  return NULL_TAG;
+}
+
+bool IsPartModule(tag_t group) {
+  const Feature* f = GroupOf(group);
+  return f != nullptr && f->part_module != 0;
+}
+
+void SetPartModule(tag_t group, bool is_module) {
+  if (GroupOf(group) == nullptr || IsPartModule(group) == is_module) return;
+  OM_set_int(Need(group), Feature::partModuleAttId, is_module ? 1 : 0);
+  PART_note_object_modified(group);
+}
+
+bool OnlyHoldsAsMember(tag_t holder, tag_t object) {
+  const Feature* group = GroupOf(holder);
+  const OM::Object* held = object != NULL_TAG ? TAG_ask_pointer_of_tag(object) : nullptr;
+  if (group == nullptr || held == nullptr) return false;
+  const std::vector<OM::AttributeId> through = OM_ask_referencing_attributes(group, held);
+  return !through.empty() && std::all_of(through.begin(), through.end(), [](const OM::AttributeId& attribute) {
+    return attribute.askClass() == FREC_featureClassId &&
+           (attribute.askNumber() == Feature::membersAttId.askNumber() ||
+            attribute.askNumber() == Feature::hiddenMembersAttId.askNumber());
+  });
+}
+
+}  // namespace Kora::FeatureGroupRecord

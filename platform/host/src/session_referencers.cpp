@@ -18,6 +18,8 @@
 #include <map>
 #include <set>
 
+#include "feature_group_records.h"
+
 namespace {
 
 // Solid faces: record-manager entity type 70, subtype 2.
@@ -74,8 +76,12 @@ std::vector<tag_t> OM_ask_dependents_of_object(tag_t object) {
   if (target == nullptr) return {};
   for (tag_t linked : IP_ask_objects_linked_to_source(object)) dependents.insert(linked);
   for (Kora::OM::Object* holder : OM_ask_referencing_objects(target)) {
-    if (holder->IsOfClass(Kora::OM::SetClassId) || RM_is_group(OM_ask_top_object(holder)->askTag())) continue;
-    dependents.insert(OM_ask_top_object(holder)->askTag());
+    const tag_t top = OM_ask_top_object(holder)->askTag();
+    if (holder->IsOfClass(Kora::OM::SetClassId) || RM_is_group(top) ||
+        Kora::FeatureGroupRecord::OnlyHoldsAsMember(top, object)) {
+      continue;
+    }
+    dependents.insert(top);
   }
   dependents.erase(object);
   return {dependents.begin(), dependents.end()};

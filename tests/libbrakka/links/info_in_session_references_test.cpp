@@ -71,7 +71,6 @@ class InSessionReferencesTest : public ::testing::Test {
     PART_STRUCTURE_reset();
     IP_reset();
     IP_reset_link_sources();
-    FSET_sets_reset();
     RegisterProductInterfaceServices(&services_);
     source_part_ = PART_create("source", PART_UNITS_MM);
     user_part_ = PART_create("user", PART_UNITS_MM);
@@ -84,7 +83,6 @@ class InSessionReferencesTest : public ::testing::Test {
     OM_delete_object(set_);
     for (tag_t part : PART_ask_parts()) PART_close(part);
     RegisterProductInterfaceServices(nullptr);
-    FSET_sets_reset();
     IP_reset_link_sources();
     IP_reset();
     PART_STRUCTURE_reset();

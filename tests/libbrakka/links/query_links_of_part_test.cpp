@@ -54,7 +54,6 @@ class LinksOfPartTest : public ::testing::Test {
     IP_reset();
     IP_reset_link_sources();
     DUC_reset();
-    FSET_sets_reset();
     Service()->Reset();
     RegisterProductInterfaceServices(&interfaces_);
     part_ = PART_create("housing", PART_UNITS_MM);
@@ -68,7 +67,6 @@ class LinksOfPartTest : public ::testing::Test {
     RegisterProductInterfaceServices(nullptr);
     RTENV_set_qkmanager_active(false);
     Service()->Reset();
-    FSET_sets_reset();
     IP_reset_link_sources();
     IP_reset();
     DUC_reset();

@@ -72,7 +72,6 @@ class OriginatorsTest : public ::testing::Test {
     IP_reset();
     IP_reset_link_sources();
     DUC_reset();
-    FSET_sets_reset();
     RegisterProductInterfaceServices(&sources_);
     source_part_ = PART_create("bracket", PART_UNITS_MM);
     PART_set_filename_of_part(source_part_, "/parts/bracket.prt");
@@ -83,7 +82,6 @@ class OriginatorsTest : public ::testing::Test {
     for (tag_t part : PART_ask_parts()) PART_close(part);
     RegisterProductInterfaceServices(nullptr);
     RTENV_set_qkmanager_active(false);
-    FSET_sets_reset();
     IP_reset_link_sources();
     IP_reset();
     DUC_reset();

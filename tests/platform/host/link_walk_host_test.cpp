@@ -38,7 +38,6 @@ class LinkWalkHostTest : public ::testing::Test {
   void SetUp() override { part_ = PART_create("walks", PART_UNITS_MM); }
   void TearDown() override {
     ANNOT_stop_module();
-    FSET_sets_reset();
     QY_clear_foreign_file_types();
     for (tag_t part : PART_ask_parts()) PART_close(part);
   }

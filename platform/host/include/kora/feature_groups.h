@@ -11,7 +11,8 @@
 // A feature group is a feature record of the part (not a feature proper: FREC_is_a_feat_frec is
 // false) that holds other features of the part, nested groups included. Raises FREC_ERR_NOT_FEATURE
 // for a member that is no live feature record of the part, and FREC_ERR_BAD_PARENT for a member
-// that is already in a group (a feature has one owner).
+// that is already in a group (a feature has one owner). Membership is filed with the part and
+// undone with it; a deleted member leaves its group, and the group goes with the last member.
 tag_t FSET_create_feature_group(tag_t part, const char* name, const std::vector<tag_t>& members);
 bool FSET_is_feature_group(tag_t feature);
 // The live members of a group in the order given, as a new SM array ended by a NULL_TAG entry (the

@@ -1,5 +1,6 @@
 // Feature sets: feature groups of the set kind, whose members may be hidden (shown only through
-// the set), and part-module features among the groups.
+// the set), and part-module features among the groups. Kind, hidden members and mark are filed
+// with the group's part and undone with it.
 #pragma once
 
 #include <kora/tag.h>
@@ -24,5 +25,3 @@ bool FSET_frec_is_a_hidden_member(tag_t feature);
 // The group holding the feature (FREC_ask_owner); NULL_TAG when none.
 tag_t FSET_frec_ask_group_of_member(tag_t feature);
 
-// Forgets every set and part-module mark (tests).
-void FSET_sets_reset();

@@ -24,8 +24,8 @@ bool OM_for_all_referencing_objects(tag_t object, Kora::OM::ClassIdentifier clas
                                     OM_referencing_object_cb_t callback, void* context);
 // The objects that depend on the object, in tag order and each once: the objects that record it
 // among their link sources, and the top objects of the objects whose reference or tag attributes
-// name it, except tag sets and groups (holding a member is no dependence) and the object itself.
-// Empty for a dead or null tag.
+// name it, except tag sets, groups and feature groups that only hold it as a member (holding a
+// member is no dependence) and the object itself. Empty for a dead or null tag.
 std::vector<tag_t> OM_ask_dependents_of_object(tag_t object);
 
 // The face reference of a displayed solid face: the first reference (in tag order) that names it as
