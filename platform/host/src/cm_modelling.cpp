@@ -106,7 +106,15 @@ void CM__create_unparametrized_frec(bool with_history, const int* kernel_body, i
   *status = 0;
 }
 
-std::vector<tag_t> CM__ask_unparametrized_frecs() { return S().frecs; }
+// A deleted feature is kept in the list, only left out: undo may bring it back, and tags are never
+// given twice.
+std::vector<tag_t> CM__ask_unparametrized_frecs() {
+  std::vector<tag_t> live;
+  for (tag_t feature : S().frecs) {
+    if (FREC_is_frec(feature)) live.push_back(feature);
+  }
+  return live;
+}
 
 void MODL_ask_face_display_properties(MODL_face_display_properties_s* properties) { *properties = S().face_display; }
 

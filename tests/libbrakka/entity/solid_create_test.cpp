@@ -25,6 +25,7 @@
 #include <kora/refset.h>
 #include <kora/rm_entity_header.h>
 #include <kora/rm_records.h>
+#include <kora/undo.h>
 #include <kora/update_log.h>
 #include <qx_display_attributes.h>
 #include <support/records_fixture.h>
@@ -354,7 +355,15 @@ TEST_F(SolidCreateTest, LegacyCreators) {
   es7008(third, &featured, &status);
   EXPECT_EQ(status, 0);
   ASSERT_EQ(CM__ask_unparametrized_frecs().size(), 1u);
-  EXPECT_EQ(FREC_ask_bodies(CM__ask_unparametrized_frecs()[0]), std::vector<tag_t>{featured});
+  const tag_t feature = CM__ask_unparametrized_frecs()[0];
+  EXPECT_EQ(FREC_ask_bodies(feature), std::vector<tag_t>{featured});
+  // A deleted feature is no longer listed; undo lists it again.
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, nullptr);
+  OM_delete_object_of_tag(feature);
+  EXPECT_TRUE(CM__ask_unparametrized_frecs().empty());
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_EQ(CM__ask_unparametrized_frecs(), std::vector<tag_t>{feature});
+  UNDO_QK_delete_all_marks();
 }
 
 TEST_F(SolidCreateTest, TheLineFontCheckRunsOnlyWhileTracing) {

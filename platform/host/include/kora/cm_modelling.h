@@ -47,7 +47,8 @@ tag_t BREF_ask_qkeid_of_bref_tol(tag_t bref);
 // CM_ERR_NO_HOST_BODY when the kernel body has no host body. `with_history` is kept on the feature.
 void CM__create_unparametrized_frec(bool with_history, const int* kernel_body, int* status);
 constexpr int CM_ERR_NO_HOST_BODY = 646010;
-// The features made so far, oldest first (tests).
+// The live features made so far in the session, oldest first: a deleted one is left out, one that
+// undo brings back is listed again.
 std::vector<tag_t> CM__ask_unparametrized_frecs();
 
 // ---- Face display settings of the modelling library -----------------------------------------------
