@@ -12,6 +12,7 @@
 #include <kora/bref.h>
 #include <kora/error.h>
 #include <kora/feature_groups.h>
+#include <kora/feature_sets.h>
 #include <kora/features.h>
 #include <kora/interop_features.h>
 #include <kora/mach.h>
@@ -37,6 +38,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -64,6 +66,15 @@ const char* const kPlate =
     "brep qy block 0.01 0.02 0.03\n"
     "brep qy block 0.02 0.02 0.02\n"
     "end\n";
+
+// While it lives, a JT file opens again as the part file a save of its part wrote over it.
+struct PartFileLoaderScope {
+  ASSY_part_loader_fn_t former = ASSY_register_part_loader([](const char*, const char* file_name) {
+    tag_t opened = NULL_TAG;
+    return PART_open(file_name, &opened) == 0 ? opened : NULL_TAG;
+  });
+  ~PartFileLoaderScope() { ASSY_register_part_loader(former); }
+};
 
 class JtUpdateTest : public JtTest {
  protected:
@@ -276,16 +287,10 @@ TEST_F(JtUpdateTest, RevertToFacetsAndExtractExactDataSwapWhatThePartHolds) {
 // them, and a later precise read makes as many as the first.
 TEST_F(JtUpdateTest, RevertingToFacetsLeavesNoFeatureOrBodyReferenceOfTheSolids) {
   // The JT file opens again as the part file the revert saved.
-  struct LoaderScope {
-    ASSY_part_loader_fn_t former = ASSY_register_part_loader([](const char*, const char* file_name) {
-      tag_t opened = NULL_TAG;
-      return PART_open(file_name, &opened) == 0 ? opened : NULL_TAG;
-    });
-    ~LoaderScope() {
-      ASSY_register_part_loader(former);
-      PMAN_clear_builtin("Gateway_JT_brep_associativity");
-    }
-  } scope;
+  const PartFileLoaderScope loader;
+  struct BuiltinScope {
+    ~BuiltinScope() { PMAN_clear_builtin("Gateway_JT_brep_associativity"); }
+  } builtin;
   for (const bool interop : {false, true}) {
     SCOPED_TRACE(interop ? "interop feature" : "plain solids");
     PMAN_set_builtin("Gateway_JT_brep_associativity", interop ? "1" : "0");
@@ -333,6 +338,48 @@ TEST_F(JtUpdateTest, RevertingToFacetsLeavesNoFeatureOrBodyReferenceOfTheSolids)
     EXPECT_EQ(Objects(part, "Kora::FREC_feature"), features);
     EXPECT_EQ(Objects(part, "Kora::BREF_body_ref"), 2u);
   }
+}
+
+// The feature set a precise read makes of several solids is filed with the part: read back, it
+// still holds the feature of each solid.
+TEST_F(JtUpdateTest, APreciseReadKeepsItsFeatureSetAndItsMembersAcrossASaveAndReopen) {
+  const PartFileLoaderScope loader;
+  const std::string jt = WriteJt("plate.jt", kPlate);
+  tag_t part = Open(jt);
+  ASSERT_NE(part, NULL_TAG);
+  ASSERT_EQ(PART_foreign_jt_extract_exact_data(part, jt.c_str()), 0);
+  ASSERT_EQ(PART_save(part, PART_ask_filename_of_part(part)), 0);
+  PART_close(part);
+  part = Open(jt);
+  ASSERT_NE(part, NULL_TAG);
+  ASSERT_EQ(Solids(part), 2u);
+
+  std::vector<tag_t> features;
+  std::vector<tag_t> bodies;
+  for (const Kora::OM::Object* object : OM_ask_objects_of_part(part)) {
+    const tag_t feature = object->askTag();
+    if (!FREC_is_frec(feature) || FSET_is_feature_group(feature)) continue;
+    features.push_back(feature);
+    for (tag_t body : FREC_ask_bodies(feature)) bodies.push_back(body);
+  }
+  ASSERT_EQ(features.size(), 2u);
+  const tag_t set = FREC_ask_owner(features[0]);
+  ASSERT_TRUE(FSET_frec_is_a_group(set));
+  EXPECT_TRUE(PART_is_entity_jt_derived(set));
+  tag_t* members = FSET_ask_group_members(set);
+  std::vector<tag_t> held;
+  for (const tag_t* member = members; *member != NULL_TAG; ++member) held.push_back(*member);
+  SM_free(members);
+  std::sort(held.begin(), held.end());
+  std::sort(features.begin(), features.end());
+  EXPECT_EQ(held, features);
+  std::sort(bodies.begin(), bodies.end());
+  std::vector<tag_t> solids;
+  for (tag_t solid : PART_ask_entities_of_type(part, ES_SOLID_ENTITY_TYPE)) {
+    if (ES_solid_is_a_body(solid) && !FACET_is_facet_body(solid)) solids.push_back(solid);
+  }
+  std::sort(solids.begin(), solids.end());
+  EXPECT_EQ(bodies, solids) << "each member holds one of the solids read back";
 }
 
 TEST_F(JtUpdateTest, AnUpdateByReferenceSetReadsAgainWhatItTookAway) {
