@@ -395,10 +395,15 @@ int Importer::ReadJtFile(OM::Set* objects) {
   int result = 0;
   int mark = 0;
   bool undone = true;
+  // The partition import's facets go for the reader's own. A reader that then answers a failure
+  // without raising one is not undone, so the part no longer has the facets that import recorded.
+  bool partition_facets_dropped = false;
+  bool answered_failure = false;
   std::unique_ptr<Kora::Error::Exception> held;
   try {
     OpenPartition();
     mark = SetImportMark("Import JT File Contents");
+    partition_facets_dropped = !m_partitionFacets.empty();
     DropPartitionFacets();
     {
       const ReadContextScope context(m_partTag);
@@ -406,6 +411,7 @@ int Importer::ReadJtFile(OM::Set* objects) {
       // where a reader makes another part the work part for a while.
       const Display::QuietWorkLayerPush layer(LAYER_ask_work_layer_of_part(m_partTag));
       result = ImportContents(created, &body_check, &invalid_bodies, &brep_in_file, &no_units);
+      answered_failure = result != 0;
     }
     if (m_redraw) {
       m_jt2qvImporter->RedrawObjects();
@@ -441,6 +447,10 @@ int Importer::ReadJtFile(OM::Set* objects) {
   m_jt2qvImporter = nullptr;
   if (!undone) RaiseUndoFailure();
   if (held) held->Rethrow();
+  // A later read then asks for the facets again.
+  if (partition_facets_dropped && answered_failure) {
+    PART_foreign_jt_clear_imported_state(m_partTag, PART_JT_STATE_FACETS);
+  }
 
   if (m_recordDetails && result == 0 && (m_readFacets || m_readBrep || m_readFile)) {
     const int type = UpdateTypeAfterRead(m_partTag, m_readBrep, m_readFacets, brep_in_file);

@@ -376,6 +376,10 @@ int Import(void* partition, const char* jt_file, const JT2QV_import_options* opt
   std::vector<Statement> statements;
   int status = 0;
   if (!Kora::Facet::JT::ReadTestFile(jt_file, &statements, &status)) return status;
+  // A reader that turns the file down answers its code before it hands anything over.
+  for (const Statement& s : statements) {
+    if (s.word == "answer") return static_cast<int>(Num(s, 0));
+  }
   const JT2QV_import_options defaults;
   Reader(options ? *options : defaults, jt_file, importer, Kora::Facet::JT::AskPartOfReaderHandle(partition))
       .Run(statements);

@@ -1,6 +1,6 @@
 // The read of a JT-derived part's file: the reference sets its facet bodies go into while the
-// host's default-model switch is on, the facets of the partition import kept through a failed read,
-// what the read records of what it read, and the relink of a managed part it makes.
+// host's default-model switch is on, the facets of the partition import kept through a failed read
+// (and not claimed after a read that answers a failure), what the read records of what it read, and the relink of a managed part it makes.
 #include <facet/facet_topols.h>
 #include <kora/mach.h>
 #include <kora/part.h>
@@ -106,6 +106,21 @@ TEST_F(ReadPassTest, AFailedFirstReadLeavesThePartTheFacetsItRecords) {
   EXPECT_EQ(PART_jt_force_import_all(part, &status_, false), 0);
   EXPECT_EQ(JtDerivedFacets(part).size(), 1u);
   EXPECT_EQ(Solids(part), 1u);
+}
+
+// A reader that answers a failure is not undone: the facets the partition import made are gone,
+// so the part no longer records them as held, and the next read reads them.
+TEST_F(ReadPassTest, AReadAnsweringAFailureLeavesNoFacetsRecordedThatThePartLacks) {
+  const std::string body = std::string("units mm\ncontents jtbrep\nfacet_body\n") + kTriangle + "end\n";
+  const std::string jt = WriteJt("refusing.jt", body + "answer 641999\n");
+  const tag_t part = JtPart("refusing", jt);
+  EXPECT_EQ(PART_jt_force_import_all(part, &status_, false), 641999);
+  EXPECT_EQ(PART_jt_has_facet_data_imported(part), !JtDerivedFacets(part).empty());
+
+  WriteJt("refusing.jt", body);
+  EXPECT_EQ(PART_jt_force_import_all(part, &status_, false), 0);
+  EXPECT_EQ(JtDerivedFacets(part).size(), 1u);
+  EXPECT_TRUE(PART_jt_has_facet_data_imported(part));
 }
 
 // What a read records: the precise data as held when the file has none to read, and the update
