@@ -208,9 +208,10 @@ tag_t TakeOverByEarlier(tag_t part, tag_t curve) {
 }
 
 // The host's default-model switch of a read puts new wireframe into the model set as it is made;
-// wireframe the file names reference sets for belongs in those alone.
+// wireframe the file names reference sets for belongs in those alone, and, as for bodies, wireframe
+// that names none stays in the model set only while the part has no JT reference sets.
 void KeepOutOfModelUnlessNamed(tag_t part, tag_t entity, const RefsetNameSet& refsets) {
-  if (refsets.empty()) return;
+  if (refsets.empty() && !(PART_is_jt_derived(part) && PART_has_jt_refsets(part))) return;
   const tag_t model = REFSET_ask_model(part);
   if (model == NULL_TAG || refsets.count(UString(OCC_ask_ref_set_name(model))) != 0) return;
   if (OCC_ref_set_member(model, entity)) OCC_delete_from_ref_set(model, entity);

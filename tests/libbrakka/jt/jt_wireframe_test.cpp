@@ -254,10 +254,14 @@ TEST_F(JtWireframeTest, WireframeForNamedSetsStaysOutOfTheModelSetOfARead) {
   } on;
   struct Case {
     const char* refset;
+    bool jt_refsets;  // whether the part has JT reference sets
     bool in_model;
   };
-  for (const Case& c : {Case{nullptr, true}, Case{"WIRES", false}, Case{"MODEL", true}}) {
-    SCOPED_TRACE(c.refset != nullptr ? c.refset : "none");
+  PART_set_derived_from_foreign(part_, true, PART_JT_FOREIGN_TYPE_NAME);
+  for (const Case& c : {Case{nullptr, false, true}, Case{"WIRES", false, false}, Case{"MODEL", false, true},
+                        Case{nullptr, true, false}}) {
+    SCOPED_TRACE(std::string(c.refset != nullptr ? c.refset : "none") + (c.jt_refsets ? ", JT sets" : ""));
+    Kora::Part::EstablishForeignData(part_)->SetJtFileContentsCache(c.jt_refsets ? PART_JT_CONTENTS_REFSETS : 0);
     JT2QV_wf_attrib_data_t record;
     if (c.refset != nullptr) record.refsets.insert(UString(c.refset));
     EXPECT_EQ(OCC_ref_set_member(model, Cubic(kArch, kIdentity, &record)), c.in_model);
