@@ -63,8 +63,12 @@ tag_t MakePart(const char* name, PART_units_t units, PART_application_t applicat
   OM_set_int(part, Kora::PART_part::m_unitsAttId, units);
   PART__create_part_attribute(tag);
   if (application != PART_APPLICATION_MODELING) OM_set_optional_int_attribute(tag, kApplication, application);
+  // A part is shown as it is made only when the session has no part in view or at work: making or
+  // reading one beside the work part changes neither what the user sees nor the coordinate system
+  // that follows the displayed part.
+  const bool first_part = CONTEXT_ask_display_part() == NULL_TAG && CONTEXT_ask_work_part() == NULL_TAG;
   CONTEXT_set_work_part(tag);
-  if (CONTEXT_ask_display_part() == NULL_TAG) CONTEXT_set_display_part(tag);
+  if (first_part) CONTEXT_set_display_part(tag);
   if (is_new) {
     PART__set_new_part(tag, true);
     CALLBACK_call_list(PART_create_part_reason, &tag);

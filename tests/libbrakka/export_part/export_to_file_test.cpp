@@ -303,6 +303,20 @@ TEST_F(ExportToFile, AMoveLeavesTheWorkPartsCoordinateSystem) {
   EXPECT_EQ(PART_ask_part_of_object(WCS_ask_tag_of_part(target)), target);
 }
 
+// With nothing displayed, the part an export makes is not shown in its place: the session's
+// coordinate system stays the work part's.
+TEST_F(ExportToFile, AnExportWithNothingDisplayedLeavesTheSessionCoordinateSystemTheWorkParts) {
+  const double origin[3] = {10, 0, 0}, frame[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  const tag_t wcs = SetPartWcs(part_, origin, frame);
+  CONTEXT_set_display_part(NULL_TAG);
+  tag_t target = NULL_TAG;
+  Export({Point(1, 2, 3)}, FileName("undisplayed.prt").c_str(), false, false, false, &target);
+  ASSERT_NE(target, NULL_TAG);
+  EXPECT_EQ(CONTEXT_ask_display_part(), NULL_TAG);
+  EXPECT_EQ(CONTEXT_ask_work_part(), part_);
+  EXPECT_EQ(WCS_ask_tag(), wcs);
+}
+
 // The update that deletes a move's sources runs to its end when an entity fails to update: the
 // move fails with the count, and no source is left for a later, unrelated update to delete.
 TEST_F(ExportToFile, AMoveFailsWithTheErrorsOfItsUpdate) {

@@ -40,6 +40,14 @@ TEST_F(PartModel, PartsHaveNamesUnitsAndTheContext) {
   EXPECT_EQ(g_work_changes, 1);
   CALLBACK_remove_function(registered);
 
+  // With nothing displayed but a part at work, a new part is not shown either.
+  CONTEXT_set_display_part(NULL_TAG);
+  const tag_t undisplayed = PART_create("part_model_undisplayed", PART_UNITS_MM);
+  EXPECT_EQ(CONTEXT_ask_work_part(), undisplayed);
+  EXPECT_EQ(CONTEXT_ask_display_part(), NULL_TAG);
+  CONTEXT_set_display_part(part_);
+  CONTEXT_set_work_part_quiet(part_);
+
   std::vector<tag_t> parts = PART_ask_parts();
   EXPECT_EQ(std::count(parts.begin(), parts.end(), inch), 1);
   EXPECT_LT(std::find(parts.begin(), parts.end(), part_), std::find(parts.begin(), parts.end(), inch));
