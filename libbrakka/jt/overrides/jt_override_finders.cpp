@@ -52,7 +52,7 @@ std::string ComponentHandle(tag_t instance) { return SmTextOf(OCC_ask_pdi_comp_h
 
 }  // namespace
 
-std::vector<tag_t> PartOccsOfOccParts(const std::set<tag_t>& occ_parts, bool minimal) {
+std::vector<tag_t> PartOccsOfOccParts(const JtOccPartSet& occ_parts, bool minimal) {
   std::vector<tag_t> out;
   for (tag_t occ_part : occ_parts) {
     if (!OCC::IsUsable(occ_part, 0, 1) || PART_is_augmented_data_part(OCC_ask_part_of_occ_part_tol(occ_part))) continue;
@@ -134,7 +134,7 @@ std::string TagHandle(tag_t instance) {
   }
 }
 
-void FindOverridesOfPaths(const std::set<tag_t>& occ_parts, IStructureSynchronizer& sync, JtOverrideMap& overrides) {
+void FindOverridesOfPaths(const JtOccPartSet& occ_parts, IStructureSynchronizer& sync, JtOverrideMap& overrides) {
   std::unordered_map<tag_t, std::set<tag_t>> by_part;
   for (tag_t part_occ : PartOccsOfOccParts(occ_parts, false)) by_part[PART_ask_part_of_object(part_occ)].insert(part_occ);
   InstancePathSet paths;
@@ -309,7 +309,7 @@ void AppendMinimalLoadRecords(const OccurrencePath& path, JtOverrideMap& overrid
 
 }  // namespace
 
-void FindOverridesForMinimalLoad(const std::set<tag_t>& occ_parts, JtOverrideMap& overrides) {
+void FindOverridesForMinimalLoad(const JtOccPartSet& occ_parts, JtOverrideMap& overrides) {
   const std::vector<OccurrencePath> paths = OccurrencePathsOf(PartOccsOfOccParts(occ_parts, true));
   std::set<tag_t> without_data;
   for (const OccurrencePath& path : paths) {
@@ -328,7 +328,7 @@ void FindOverridesForMinimalLoad(const std::set<tag_t>& occ_parts, JtOverrideMap
 
 namespace Overrides = Kora::Part::ForeignJt::Overrides;
 
-void PART_foreign_jt_find_overrides_for_occ_parts(const std::set<tag_t>& occ_parts,
+void PART_foreign_jt_find_overrides_for_occ_parts(const JtOccPartSet& occ_parts,
                                                   const std::shared_ptr<Kora::Part::IStructureSynchronizer>& sync,
                                                   JtOverrideMap& overrides) {
   if (!Overrides::GateOpen() || sync == nullptr) return;
@@ -339,7 +339,7 @@ void PART_foreign_jt_find_overrides_for_cset(tag_t cset,
                                              const std::shared_ptr<Kora::Part::IStructureSynchronizer>& sync,
                                              JtOverrideMap& overrides) {
   if (!Overrides::GateOpen() || sync == nullptr) return;
-  std::set<tag_t> occ_parts;
+  JtOccPartSet occ_parts;
   for (tag_t part_occ : CSET_flatten(cset)) {
     const tag_t occ_part = OCC_ask_occ_part_of_part_occ_tol(part_occ);
     if (occ_part != NULL_TAG && !Overrides::IsStub(occ_part)) occ_parts.insert(occ_part);

@@ -309,14 +309,13 @@ void PART_post_process_polycad_overrides() {
   UPDATE_do_update();
 }
 
-void PART_foreign_jt_create_overrides_for_minimal_load(
-    const std::unordered_set<Kora::Assy::StructureDescription::Part*>& parts) {
+void PART_foreign_jt_create_overrides_for_minimal_load(const JtMinimalLoadPartSet& parts) {
   if (!Overrides::GateOpen()) return;
   if (parts.empty()) {
     PART_post_process_polycad_overrides();
     return;
   }
-  std::set<tag_t> occ_parts;
+  JtOccPartSet occ_parts;
   for (Kora::Assy::StructureDescription::Part* part : parts) {
     const tag_t host_part = part != nullptr ? part->GetPartPart() : NULL_TAG;
     if (host_part != NULL_TAG) occ_parts.insert(PART_ask_occ_part_of_part(host_part));

@@ -54,10 +54,10 @@ struct OwnedOverrideMap {
 // The part occurrences of the occurrence parts that multi-CAD overrides may be found for: those in
 // transient parts that are no subsets, and with `minimal` also those of occurrence parts that are
 // not loaded (a minimal load finds overrides below them).
-std::vector<tag_t> PartOccsOfOccParts(const std::set<tag_t>& occ_parts, bool minimal);
+std::vector<tag_t> PartOccsOfOccParts(const JtOccPartSet& occ_parts, bool minimal);
 // The finder of minimal loads: overrides of the occurrence parts matched against the arrangement
 // information of their transient assemblies.
-void FindOverridesForMinimalLoad(const std::set<tag_t>& occ_parts, JtOverrideMap& overrides);
+void FindOverridesForMinimalLoad(const JtOccPartSet& occ_parts, JtOverrideMap& overrides);
 
 // Forgets the pending-part set and the delay counter, as at load (tests).
 void ResetOverrideState();

@@ -214,6 +214,25 @@ TEST_F(OverridesTest, AStandInSynchroniserYieldsOverridePromotions) {
   EXPECT_TRUE(PART_jt_has_precise_data_imported(context_));
 }
 
+TEST_F(OverridesTest, TheOverrideMapHoldsItsNodesAndRecordsInTheHostsArea) {
+  DM_STRUCTURE_add_override({"H1"}, -1, "T1");
+  const auto in_use = [] {
+    SM_area_statistics_s stats{};
+    EXPECT_TRUE(SM_ask_area_statistics(SM_ask_system_transient_area(), &stats));
+    return stats.transient_in_use;
+  };
+  const uint64_t before = in_use();
+  {
+    JtOverrideMap map;
+    PART_foreign_jt_find_overrides(DM_STRUCTURE_create_synchronizer(), map);
+    ExpectComponentRecord(map);
+    FreeAll(map);
+    // What the records pointed at is gone; the map's own node and record vector are still there.
+    EXPECT_GT(in_use(), before);
+  }
+  EXPECT_EQ(in_use(), before);
+}
+
 TEST_F(OverridesTest, InstancePathsBelowOccurrencePartsAndComponentSetsAreAskedByHandles) {
   DM_STRUCTURE_add_override({"H1"}, -1, "T1");
   const auto sync = DM_STRUCTURE_create_synchronizer();
