@@ -441,6 +441,8 @@ tag_t ObjectOfSubFileId(OM_filing_stream_s* s, tag_t part, uint32_t sub_file_id)
 
 }  // namespace
 
+tag_t Kora::OM::detail::StubOfPartFile(const std::string& file) { return StubOf(file, 0, nullptr); }
+
 void OM_filing_write_tag(OM_filing_stream_s* stream, tag_t tag) {
   if (stream->undo) {
     if (stream->remap != nullptr && tag != NULL_TAG) {

@@ -388,4 +388,8 @@ void Restore(Entry* entry, const std::vector<uint8_t>& state);
 void RestoreFinished();
 uint64_t RestoreGeneration();
 
+// The one stub of the part of a file that is not loaded (sub-file id 0): the same object whoever
+// asks, which opening the part turns back into the part in whatever holds it.
+tag_t StubOfPartFile(const std::string& file);
+
 }  // namespace Kora::OM::detail

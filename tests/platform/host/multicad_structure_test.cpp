@@ -9,13 +9,16 @@
 #include <kora/occ_instances.h>
 #include <kora/occ_parts.h>
 #include <kora/part.h>
+#include <kora/part_close.h>
 #include <kora/prom.h>
 #include <kora/prom_overrides.h>
 #include <kora/rm.h>
+#include <kora/rm_records.h>
 #include <kora/sm.h>
 #include <kora/tag_handles.h>
 #include <support/records_fixture.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <fstream>
@@ -138,6 +141,56 @@ TEST_F(MulticadStructureTest, AComponentWhosePartIsNotLoadedShowsAnUnloadedOccur
   EXPECT_EQ(OCC_ask_child_of_instance(lower_), leaf_);
   EXPECT_TRUE(OCC_ask_part_occs_of_occ_part(unloaded).empty());
   EXPECT_TRUE(Kora::OCC::IsPartOfPartOccConsideredLoaded(leaf_occ));
+}
+
+// A closed part that has a file has one tag: its occurrence part is the stub that what else held the
+// part now holds, and opening the part again brings the part back in both places.
+TEST_F(MulticadStructureTest, AClosedPartWithAFileShowsTheStubItsReferrersHold) {
+  const char* file = "/w/multicad_filed_leaf.prt";
+  const tag_t filed = NewPart("filed_leaf", PART_UNITS_MM);
+  PART_set_filename_of_part(filed, file);
+  const tag_t component = ASSY_create_component(mid_, filed, "filed", nullptr, "");
+  const std::string name = ASSY_ask_component_child_name(component);
+  const tag_t holder = NewEntity(part_);
+  const int key = (1 << 16) | (1950 << 5) | 1, companion = key | RM_COMPANION_BIT, one = 1, first = 1;
+  rm204(&holder, &key, &companion, &one, &filed);
+  const auto held = [&] {
+    tag_t tag = NULL_TAG;
+    rm404(&holder, &key, &first, &one, &tag);
+    return tag;
+  };
+  const auto filed_occ = [&] {
+    for (tag_t occ : OCC_ask_children_of_part_occ(OCC_ask_root_part_occ(mid_))) {
+      if (OCC_ask_component_of_part_occ(occ) == component) return occ;
+    }
+    return NULL_TAG;
+  };
+  PART_close(filed);
+
+  const tag_t stub = held();
+  ASSERT_FALSE(TAG_ask_tag_loaded(stub));
+  EXPECT_EQ(OCC_ask_occ_part_of_part_occ_tol(filed_occ()), stub);
+  EXPECT_EQ(OCC_ask_child_of_instance(component), stub);
+  EXPECT_EQ(OCC_ask_unloaded_occ_part(name.c_str()), stub);
+  EXPECT_STREQ(OCC_ask_part_name_of_unloaded_occ_part(stub), name.c_str());
+  // Shown in mid's own tree and in top's, below mid.
+  const std::vector<tag_t> shown = OCC_ask_part_occs_of_occ_part(stub);
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), filed_occ()), shown.end());
+
+  // Opened again, the part is back in the record and in the structure, and the stub stands for nothing.
+  const tag_t back = PART_create(name.c_str(), PART_UNITS_MM);
+  PART_set_filename_of_part(back, file);
+  PART_run_open_fns(back);
+  EXPECT_EQ(held(), back);
+  EXPECT_EQ(OCC_ask_occ_part_of_part_occ_tol(filed_occ()), back);
+  EXPECT_EQ(OCC_ask_part_name_of_unloaded_occ_part(stub), nullptr);
+  EXPECT_TRUE(OCC_ask_part_occs_of_occ_part(stub).empty());
+
+  // Closed once more, it is the same stub again.
+  PART_close(back);
+  EXPECT_EQ(held(), stub);
+  EXPECT_EQ(OCC_ask_occ_part_of_part_occ_tol(filed_occ()), stub);
 }
 
 TEST_F(MulticadStructureTest, TheSynchroniserAnswersOverridesInTermsOfLoadedInstances) {

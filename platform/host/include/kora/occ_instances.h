@@ -28,9 +28,12 @@ tag_t OCC_ask_child_of_instance(tag_t instance);
 // Occurrence parts of parts that are not loaded: a stub for each part name (TAG_ask_tag_loaded is
 // false for it, and it is no part: OCC_ask_part_of_occ_part_tol answers NULL_TAG), the one a
 // component naming that part shows while the part is not loaded, as when a load left the
-// component's part out. Session facts, made when first asked for (NULL_TAG for a null or empty name).
+// component's part out. A component whose part has a file shows the stub of that file, the one
+// that what else held the closed part holds; by name, the stub last shown for the name. Session
+// facts, made when first asked for (NULL_TAG for a null or empty name).
 tag_t OCC_ask_unloaded_occ_part(const char* part_name);
-// The part name of an unloaded occurrence part (null for any other tag).
+// The part name of an unloaded occurrence part (null for any other tag, and once the part is
+// loaded again).
 const char* OCC_ask_part_name_of_unloaded_occ_part(tag_t occ_part);
 // The unloaded occurrence part a component shows: NULL_TAG once its part is loaded.
 tag_t OCC_ask_unloaded_occ_part_of_component(tag_t component);
