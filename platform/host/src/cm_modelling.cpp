@@ -9,6 +9,7 @@
 #include <kora/library_callbacks.h>
 #include <kora/modelling_tasks.h>
 #include <kora/occ_solids.h>
+#include <kora/om.h>
 #include <kora/part.h>
 #include <kora/part_attribute.h>
 #include <kora/sm.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,33 @@ State& S() {
 }
 
 bool IsLive(tag_t tag) { return tag != NULL_TAG && TAG_ask_pointer_of_tag(tag) != nullptr; }
+
+// A body is held by one unparametrized feature at a time, so that what asks the kernel body for its
+// reference finds the feature made last. An older feature lets the body go; one left with no body
+// is deleted like any other, taking its references and a feature set it was the last member of,
+// so undo and the part's file see an ordinary deletion.
+void ReleaseFromUnparametrizedFeatures(tag_t body, int kernel_body) {
+  std::vector<tag_t> holders;
+  for (Kora::OM::Object* o : OM_ask_referencing_top_objects(TAG_ask_pointer_of_tag(body), Kora::FREC_featureClassId)) {
+    const tag_t feature = o->askTag();
+    if (FREC_is_frec(feature) && std::strcmp(FREC_ask_name(feature), "BREP") == 0) holders.push_back(feature);
+  }
+  for (tag_t feature : holders) {
+    std::vector<tag_t> bodies = FREC_ask_bodies(feature);
+    std::erase(bodies, body);
+    if (bodies.empty()) {
+      OM_delete_object_of_tag(feature);
+      continue;
+    }
+    FREC_set_bodies(feature, bodies);
+    for (tag_t top : BREF_ask_top_brefs(feature)) {
+      if (BREF_ask_target(top) != kernel_body) continue;
+      std::vector<tag_t> refs = BREF_ask_all_brefs_of_bref(top);
+      refs.push_back(top);
+      for (tag_t ref : refs) OM_delete_object_of_tag(ref);
+    }
+  }
+}
 
 }  // namespace
 
@@ -100,6 +129,7 @@ void CM__create_unparametrized_frec(bool with_history, const int* kernel_body, i
   *status = CM_ERR_NO_HOST_BODY;
   const tag_t body = *kernel_body == 0 ? NULL_TAG : OCC_solid_occ_of_ptag_no_checking(*kernel_body, NULL_TAG);
   if (body == NULL_TAG) return;
+  ReleaseFromUnparametrizedFeatures(body, *kernel_body);
   const tag_t feature = FREC_create_feature(PART_ask_part_of_object(body), "BREP", {body});
   BREF_create_bref(feature, NULL_TAG, *kernel_body);
   S().frecs.push_back(feature);

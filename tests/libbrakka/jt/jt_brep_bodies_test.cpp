@@ -15,8 +15,10 @@
 #include <gemkor/qw_topol.h>
 #include <kora/attr_inheritance.h>
 #include <kora/bref.h>
+#include <kora/cm_modelling.h>
 #include <kora/es_entity_display.h>
 #include <kora/feature_sets.h>
+#include <kora/features.h>
 #include <kora/monikers.h>
 #include <kora/obj_names.h>
 #include <kora/part.h>
@@ -29,6 +31,7 @@
 #include <kora/refset.h>
 #include <kora/refset_names.h>
 #include <kora/sm.h>
+#include <kora/undo.h>
 #include <qx_display_attributes.h>
 #include <qx_table.h>
 #include <stdlib.h>
@@ -158,6 +161,68 @@ TEST_F(JtBrepBodiesTest, BodiesWithSolidsKeepThemAndGetAFeatureNamedAfterTheFirs
   EXPECT_STREQ(OM_ask_object_name(feature), "BRACKET");
   EXPECT_NE(FSET_frec_ask_group_of_member(feature), NULL_TAG);
   EXPECT_FALSE(PART_is_entity_jt_derived(first.body));
+}
+
+// Solids an earlier batch made already hold an unparametrized feature in a set of their own: the
+// batch's features replace those, so the name and the new set go to features that hold the solids.
+TEST_F(JtBrepBodiesTest, SolidsWithAFeatureAlreadyGetTheBatchsFeatureInItsPlace) {
+  const solids_fixture::SolidEntities first = MakeSolids(MakeBlock(), 1);
+  const solids_fixture::SolidEntities second = MakeSolids(MakeBlock(), 2);
+  std::vector<tag_t> old_features;
+  for (const auto* solid : {&first, &second}) {
+    int status = -1;
+    CM__create_unparametrized_frec(false, &solid->kernel_body, &status);
+    ASSERT_EQ(status, 0);
+    old_features.push_back(FeatureOf(solid->body));
+  }
+  const tag_t old_set = FSET_create_feature_set(part_, "OLD", old_features, {});
+  Kora::Attr::SetUserAttribute(first.body, Kora::Attr::Desc(UString("Name"), Kora::Attr::String),
+                               Kora::Attr::Attr::MakeString(UString("BRACKET")));
+  const int bodies[2] = {first.kernel_body, second.kernel_body};
+  ASSERT_NO_THROW(importer_->ProcessBreps("ds", 0, 2, bodies, true, kIdentity, nullptr, false, false, JT2QV_qy_brep,
+                                          {}, false, {}, {}));
+  const tag_t feature = FeatureOf(first.body);
+  ASSERT_NE(feature, NULL_TAG);
+  EXPECT_STREQ(OM_ask_object_name(feature), "BRACKET");
+  const tag_t set = FSET_frec_ask_group_of_member(feature);
+  EXPECT_NE(set, NULL_TAG);
+  EXPECT_NE(set, old_set);
+  EXPECT_FALSE(FREC_is_frec(old_set));
+  for (const auto* solid : {&first, &second}) {
+    const auto holders = OM_ask_referencing_top_objects(OM_ask_object_of_tag(solid->body), Kora::FREC_featureClassId);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders.front()->askTag(), FeatureOf(solid->body));
+    EXPECT_EQ(FSET_frec_ask_group_of_member(FeatureOf(solid->body)), set);
+  }
+  for (tag_t old : old_features) EXPECT_FALSE(FREC_is_frec(old));
+}
+
+// A feature that holds other solids too only lets the one go, with its reference to it; undo
+// gives the solid back to it.
+TEST_F(JtBrepBodiesTest, ASharedUnparametrizedFeatureLetsOnlyTheOneSolidGoUntilUndo) {
+  const solids_fixture::SolidEntities first = MakeSolids(MakeBlock(), 1);
+  const solids_fixture::SolidEntities second = MakeSolids(MakeBlock(), 2);
+  const tag_t shared = FREC_create_feature(part_, "BREP", {first.body, second.body});
+  const tag_t first_ref = BREF_create_bref(shared, NULL_TAG, first.kernel_body);
+  const tag_t second_ref = BREF_create_bref(shared, NULL_TAG, second.kernel_body);
+
+  const int mark = UNDO_QK_set_mark(UNDO_QK_visible, nullptr);
+  int status = -1;
+  CM__create_unparametrized_frec(false, &first.kernel_body, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(FREC_is_frec(shared));
+  EXPECT_EQ(FREC_ask_bodies(shared), std::vector<tag_t>{second.body});
+  EXPECT_EQ(BREF_ask_top_brefs(shared), std::vector<tag_t>{second_ref});
+  const tag_t replacing = FeatureOf(first.body);
+  EXPECT_NE(replacing, shared);
+  EXPECT_EQ(FREC_ask_bodies(replacing), std::vector<tag_t>{first.body});
+  EXPECT_EQ(FeatureOf(second.body), shared);
+
+  ASSERT_EQ(UNDO_QK_undo_to_mark(mark), 0);
+  EXPECT_FALSE(FREC_is_frec(replacing));
+  EXPECT_EQ(FREC_ask_bodies(shared), (std::vector<tag_t>{first.body, second.body}));
+  EXPECT_EQ(BREF_ask_top_brefs(shared), (std::vector<tag_t>{first_ref, second_ref}));
+  EXPECT_EQ(CM__ask_unparametrized_frecs(), std::vector<tag_t>{});
 }
 
 TEST_F(JtBrepBodiesTest, SolidsTakeThePlaceOfTheFacetBodiesTheirNodeNames) {

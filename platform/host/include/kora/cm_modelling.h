@@ -43,7 +43,9 @@ tag_t BREF_ask_qkeid_of_bref_tol(tag_t bref);
 
 // ---- Unparametrized features --------------------------------------------------------------------
 // Makes the feature record of an imported kernel body (a "BREP" feature of the host body's part
-// referring to the body, with a top body reference to the kernel body). `*status` 0 when made;
+// referring to the body, with a top body reference to the kernel body). It replaces any "BREP"
+// feature that held the body, which lets the body go and is deleted once it holds none (undoable,
+// as any deletion). `*status` 0 when made;
 // CM_ERR_NO_HOST_BODY when the kernel body has no host body. `with_history` is kept on the feature.
 void CM__create_unparametrized_frec(bool with_history, const int* kernel_body, int* status);
 constexpr int CM_ERR_NO_HOST_BODY = 646010;
