@@ -30,6 +30,13 @@ tag_t FACET_ask_solid_body(tag_t facet) {
   return RM_ask_entity_type(body->m_source) == kSolidType ? body->m_source : NULL_TAG;
 }
 
+tag_t Kora::FACET::body::ask_body_of_element() const {
+  if (m_source == NULL_TAG || TAG_ask_pointer_of_tag(m_source) == nullptr) return NULL_TAG;
+  int type = 0, subtype = 0;
+  RM_ask_entity_type_and_subtype(m_source, &type, &subtype);
+  return type == kSolidType && subtype == 0 ? m_source : NULL_TAG;
+}
+
 void FACET_disassociate_from_def_no_refacet_no_update(tag_t facet) {
   if (Kora::FACET::body* body = FacetBody(facet)) OM_set_tag(body, Kora::FACET::body::m_sourceAttId, NULL_TAG);
 }

@@ -26,6 +26,7 @@
 #include <kora/prom.h>
 #include <kora/prom_overrides.h>
 #include <kora/rm.h>
+#include <qkinterop_part_info.h>
 #include <kora/rdebug.h>
 #include <kora/safe_tag.h>
 #include <kora/sm.h>
@@ -587,6 +588,53 @@ TEST_F(OverridesTest, TheFacetBodyOfAnImportedOverrideSolidIsCutLooseAndGoes) {
   ASSERT_EQ(node_facets.size(), 1u);
   EXPECT_EQ(FACET_ask_solid_body(node_facets[0]), NULL_TAG);
   EXPECT_TRUE(UPDATE_is_object_logged_to_delete(node_facets[0]));
+}
+
+TEST_F(OverridesTest, TheFacetBodyOfAReplacedSolidNoLongerShowsInTheContext) {
+  // A component whose solid has a faceted body of its own, as the host's faceting gives it.
+  const tag_t faceted = PART_create("faceted", PART_UNITS_MM);
+  MakeComponentPart(faceted, "faceted.jt", kComponentJt);
+  const std::vector<tag_t> solids = Solids(faceted);
+  ASSERT_EQ(solids.size(), 1u);
+  const tag_t facet = FACET_create_body(solids[0]);
+  ASSERT_EQ(FACET_ask_solid_body(facet), solids[0]);
+  OCC_set_pdi_comp_handle(ASSY_create_component(context_, faceted, "faceted", nullptr, ""), "H4");
+  CreateOverride("H4", "T4", "contents jtbrep\nbrep qy cylinder 0.01 0.02\n");
+
+  tag_t component_occ = NULL_TAG;
+  for (const PROM_override_promotion_s& p : PROM_ask_override_promotions(context_)) {
+    if (OCC_ask_prototype_of_occ(p.source) == solids[0]) component_occ = OCC_ask_part_occurrence(p.source);
+  }
+  ASSERT_NE(component_occ, NULL_TAG);
+  for (tag_t occurrence : OCC_cycle_ents_in_part_occ(component_occ, FACET_ENTITY_TYPE)) {
+    EXPECT_NE(OCC_ask_prototype_of_occ(occurrence), facet) << "the replaced solid's facets still show";
+  }
+  EXPECT_FALSE(QKINTEROP_has_visible_bodies(faceted, component_occ));
+}
+
+TEST_F(OverridesTest, NothingIsImportedFromAFileWithoutBodiesOrIntoAContextNeverTransient) {
+  {
+    SCOPED_TRACE("a file without bodies");
+    Kora::Part::EstablishForeignData(context_);
+    const std::vector<tag_t> solids = Solids(part_);
+    SYSLOG_clear();
+    CreateOverride("H1", "T6", "");
+    EXPECT_TRUE(PROM_ask_override_promotions(context_).empty());
+    EXPECT_EQ(std::string(Kora::Part::AskForeignData(context_)->AskJtOverrideRefs()), "")
+        << "a file that gave nothing is not recorded";
+    EXPECT_EQ(Solids(part_), solids) << "the source is not read again";
+    EXPECT_EQ(Count(SYSLOG_ask_contents(), "Failed to load data for source"), 0);
+  }
+  {
+    SCOPED_TRACE("a context never transient");
+    const tag_t plain = PART_create("plain", PART_UNITS_MM);
+    PART_set_filename_of_part(plain, (dir_ + "/plain.prt").c_str());
+    DM_SERVICES_add_object((dir_ + "/plain.prt").c_str(), "");
+    OCC_set_pdi_comp_handle(ASSY_create_component(plain, part_, "jt", nullptr, ""), "H7");
+    CreateOverride("H7", "T7", "contents jtbrep\nbrep qy cylinder 0.01 0.02\n");
+    EXPECT_TRUE(Solids(plain).empty());
+    EXPECT_TRUE(PROM_ask_override_promotions(plain).empty());
+  }
 }
 
 TEST_F(OverridesTest, OverrideBodiesLoseOnlyTheOccurrencesOfTheirOwnPartsTree) {

@@ -13,6 +13,10 @@ namespace Kora::FACET {
 class body : public RM_displayable_entity {
  public:
   body(OM::ClassIdentifier class_id, void* argument) : RM_displayable_entity(class_id, argument) {}
+  // A solid's faceted body shows the solid: it answers the live solid body it was made for, so
+  // whatever asks which body an entity belongs to (a context leaving out bodies an override took)
+  // treats the two alike; NULL_TAG for a stand-alone body or one made for a face.
+  tag_t ask_body_of_element() const override;
   tag_t m_source = NULL_TAG;   // the solid body or face it was made for (none for a standalone body)
   bool m_loaded = true;        // its facets are loaded
   bool m_modified = false;     // to be faceted again
