@@ -204,6 +204,15 @@ bool SameFile(const std::string& one, const std::string& other) {
   return one == other || std::filesystem::equivalent(one, other, error);
 }
 
+// Whether two folder names reach one folder; a folder named as "" (a file named without one) is
+// the working folder.
+bool SameFolder(const char* one, const char* other) {
+  const auto name = [](const char* folder) {
+    return folder != nullptr && *folder != '\0' ? std::string(folder) : std::string(".");
+  };
+  return SameFile(name(one), name(other));
+}
+
 // The JT file of a reference set beside the bookmark; "" when the entry has none to copy.
 std::string DestinationOf(QKINTEROP_part_info* record, const char* ref_set, const char* folder, std::string* spec) {
   const SmText jt(record->ask_jt_spec(ref_set));
@@ -223,11 +232,7 @@ std::string OwnJtPlace(QKINTEROP_part_info* record, const char* ref_set, const c
   QKINTEROP_ask_jt_dir_and_leaf(file, ref_set, &own_folder, &own_leaf);
   const SmText part_folder(own_folder), native_leaf(own_leaf);
   const SmText leaf(record->ask_jt_leaf(ref_set));
-  // A folder named as "" is the working folder.
-  const auto folder_of = [](const std::string& name) { return name.empty() ? std::string(".") : name; };
-  if (leaf.str() != native_leaf.str() || !SameFile(folder_of(part_folder.str()), folder_of(folder != nullptr ? folder : ""))) {
-    return "";
-  }
+  if (leaf.str() != native_leaf.str() || !SameFolder(part_folder.text, folder)) return "";
   return JtFileIn(folder, leaf.str());
 }
 

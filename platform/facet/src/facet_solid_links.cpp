@@ -31,10 +31,9 @@ tag_t FACET_ask_solid_body(tag_t facet) {
 }
 
 tag_t Kora::FACET::body::ask_body_of_element() const {
-  if (m_source == NULL_TAG || TAG_ask_pointer_of_tag(m_source) == nullptr) return NULL_TAG;
-  int type = 0, subtype = 0;
-  RM_ask_entity_type_and_subtype(m_source, &type, &subtype);
-  return type == kSolidType && subtype == 0 ? m_source : NULL_TAG;
+  // Of the live sources FACET_ask_solid_body answers, only a solid body itself, not one of its faces.
+  const tag_t source = FACET_ask_solid_body(askTag());
+  return source != NULL_TAG && RM_ask_entity_subtype(source) == 0 ? source : NULL_TAG;
 }
 
 void FACET_disassociate_from_def_no_refacet_no_update(tag_t facet) {
